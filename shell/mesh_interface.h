@@ -1,0 +1,52 @@
+// The five operations through which the viewer shell drives a mesh module, and the object registry
+// that every mesh module keeps its records in.
+#pragma once
+
+#include <new>
+
+// Render modes of a loaded mesh. A mesh starts in RENDER_IMMEDIATE and is converted at most once.
+enum : unsigned char {
+    RENDER_IMMEDIATE = 0,
+    RENDER_DISPLAY_LIST = 1,
+    RENDER_VERTEX_ARRAYS = 2,
+    RENDER_BUFFER_OBJECTS = 3,
+};
+
+// The operations a stage's mesh module provides. The shell holds nothing of a mesh but its id and
+// only ever passes ids that meshLoad returned.
+struct MeshModule {
+    int (*meshLoad)(const char* path);  // id of the new object, or 0 when nothing was loaded
+    void (*meshSetMode)(int id, int renderMode);
+    void (*meshLoadTextures)(int id, const char* bumpPath, const char* basePath);
+    void (*meshDraw)(int id);
+    void (*meshSetLightPosition)(float x, float y, float z);
+};
+
+// The registry of one mesh module: records linked newest first through their `next` field.
+// Record is the stage's MeshObject; it must have the fields `int id` and `Record* next`.
+template <typename Record>
+struct Registry {
+    Record* objectList = nullptr;  // the most recently registered record
+    int lastObjectId = 0;          // the last id handed out
+};
+
+// Registers a new record with every mesh field zeroed and the next id (1, 2, 3 ...).
+// Returns null, and hands out no id, when the record cannot be allocated.
+template <typename Record>
+Record* meshCreate(Registry<Record>& registry) {
+    Record* record = new (std::nothrow) Record();
+    if (!record) return nullptr;
+    record->id = ++registry.lastObjectId;
+    record->next = registry.objectList;
+    registry.objectList = record;
+    return record;
+}
+
+// The registered record with that id, or null.
+template <typename Record>
+Record* meshFind(const Registry<Record>& registry, int id) {
+    for (Record* record = registry.objectList; record; record = record->next) {
+        if (record->id == id) return record;
+    }
+    return nullptr;
+}
