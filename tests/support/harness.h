@@ -1,0 +1,95 @@
+// Test helpers for the programs' windows: a private X server per test, a program run as a child
+// process with its console in files and pipes, real X input through xdotool, and pixel checks.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "xcapture.h"
+
+// An Xvfb server of the test's own, so tests neither share input focus nor see each other's windows.
+struct XServer {
+    pid_t pid = 0;
+    std::string name;  // ":N"
+    Display* connection = nullptr;
+
+    ~XServer();
+};
+
+// Starts Xvfb on a free display number (1280 x 1024, 24 bits). False, with a message, on failure.
+bool startXServer(XServer& server);
+
+// One program run on a server. Its standard input is a pipe written by the test; its standard
+// output and standard error go to files.
+struct App {
+    pid_t pid = 0;
+    int input = -1;
+    std::string outputPath;
+    std::string errorPath;
+    XServer* server = nullptr;
+    Window window = 0;
+
+    ~App();
+};
+
+struct AppOptions {
+    // With false, PATH names an empty folder, so the file chooser finds no dialog program and
+    // asks on the console.
+    bool dialogs = false;
+    std::string workingDirectory = POLYVISTA_ASSETS_DIR;
+};
+
+// Starts program (a file name in the build's bin folder) and waits for its window "Polyvista".
+bool startApp(XServer& server, const std::string& program, const AppOptions& options, App& app);
+
+std::string readStandardOutput(const App& app);
+std::string readStandardError(const App& app);
+void writeInput(App& app, const std::string& text);
+
+// Ends the program; true when it was still running until then (it did not crash or exit).
+bool stopApp(App& app);
+
+// Runs xdotool on the server with these arguments; true when it exited with status 0.
+bool xdotool(const XServer& server, const std::vector<std::string>& arguments);
+
+// Window-relative pointer moves, button presses and key strokes, each through xdotool.
+bool pointerTo(const App& app, int x, int y);
+bool press(const App& app, int button);
+bool release(const App& app, int button);
+bool keys(const App& app, const std::vector<std::string>& keyNames);
+
+Image captureApp(const App& app);
+
+// Writes image to the build's test-shots folder as name.png, for people to look at.
+void saveShot(const Image& image, const std::string& name);
+
+// Captures the window until accept returns true or seconds pass; returns the last capture.
+Image waitForPicture(const App& app, const std::function<bool(const Image&)>& accept, double seconds = 10.0);
+
+// The pixels that differ from the background colour by more than tolerance in any channel.
+struct Blob {
+    int count = 0;
+    double centreX = 0;  // window pixels, x to the right
+    double centreY = 0;  // window pixels, y downward
+    int minX = 0, minY = 0, maxX = -1, maxY = -1;
+};
+Blob findBlob(const Image& image, const unsigned char background[3], int tolerance = 8);
+
+// The camera and window of the viewer, computed in double precision independently of GL: where a
+// point of the scene lands in a 640 x 480 window.
+struct CameraModel {
+    double rotationX = 0.001, rotationY = 0.001;
+    double panX = 0, panY = 0, zoom = 0;
+};
+// Column-major 4x4 matrices as glGetDoublev returns them.
+void modelviewMatrix(const CameraModel& camera, double out[16]);
+void projectionMatrix(int width, int height, double out[16]);
+// Window coordinates (x right, y down) of a scene point.
+void projectPoint(const CameraModel& camera, const double point[3], int width, int height, double& x,
+                  double& y);
+
+// A fresh empty folder under the system's temporary folder.
+std::string makeTemporaryFolder();

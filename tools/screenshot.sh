@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Takes a screenshot of one program of the series on a private X server.
+#
+#   tools/screenshot.sh PROGRAM OUT.png [--keys "KEY ..."] [OBJ-FILE ...]
+#
+# The program starts in the sample assets folder; each OBJ file (relative to that folder, or a full
+# path) is loaded with L through the console prompt, then the keys are pressed (xdotool key names,
+# for instance "d d d" to move the light), then the window is written to OUT.png.
+# The programs are taken from $POLYVISTA_BUILD/bin (default: build/bin, as tools/run.sh builds it).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin="${POLYVISTA_BUILD:-$root/build}/bin"
+
+if [ $# -lt 2 ]; then
+  sed -n '4,9p' "$0" | sed 's/^# \{0,1\}//'
+  exit 2
+fi
+program=$1
+out=$(realpath -m "$2")
+shift 2
+extra_keys=""
+files=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --keys) extra_keys=$2; shift 2 ;;
+    *) files+=("$1"); shift ;;
+  esac
+done
+
+if [ -z "${POLYVISTA_SCREENSHOT_SERVER:-}" ]; then
+  # Always a server of our own, so no other window can cover the picture.
+  POLYVISTA_SCREENSHOT_SERVER=1 DISPLAY= exec "$root/tools/with-xvfb.sh" "$0" "$program" "$out" \
+    --keys "$extra_keys" "${files[@]}"
+fi
+
+work=$(mktemp -d)
+trap 'kill "$app" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkfifo "$work/input"
+# An empty PATH folder: the program finds no dialog program and asks on the console.
+mkdir "$work/nodialogs"
+(cd "$root/assets" && PATH="$work/nodialogs" exec "$bin/$program" <"$work/input" >"$work/stdout" 2>"$work/stderr") &
+app=$!
+exec 3>"$work/input"
+"$bin/pv-shot" --wait 20 "$work/first.png" >/dev/null
+window=$(xdotool search --name '^Polyvista$' | head -n 1)
+xdotool mousemove --window "$window" 600 460
+
+count=0
+for file in "${files[@]}"; do
+  printf '%s\n' "$file" >&3
+  xdotool key l
+  count=$((count + 1))
+  for _ in $(seq 600); do
+    [ "$(grep -o 'Open File: ' "$work/stdout" | wc -l)" -ge "$count" ] && break
+    sleep 0.1
+  done
+done
+if [ -n "$extra_keys" ]; then
+  # shellcheck disable=SC2086
+  xdotool key --delay 30 $extra_keys
+fi
+sleep 1
+"$bin/pv-shot" "$out"
+cat "$work/stderr" >&2
+echo "$out"

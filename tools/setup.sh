@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs everything that the build, the programs and the tests need, from the system's packages.
+# Installs nothing when all of it is there. Uses sudo when not run as root.
+set -euo pipefail
+
+debian_packages=(
+  build-essential cmake pkg-config
+  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
+  libx11-dev zlib1g-dev libgtest-dev
+  xvfb xauth xdotool zenity
+)
+
+if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
+  missing=()
+  for package in "${debian_packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+  fi
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  exit 0
+fi
+
+cat <<'TEXT'
+This is not a Debian or Ubuntu system, so nothing was installed. Install these, then run again:
+  Fedora:          sudo dnf install gcc-c++ cmake freeglut-devel mesa-libGLU-devel mesa-dri-drivers \
+                     libX11-devel zlib-devel gtest-devel xorg-x11-server-Xvfb xauth xdotool zenity
+  Arch:            sudo pacman -S --needed base-devel cmake freeglut glu mesa libx11 zlib gtest \
+                     xorg-server-xvfb xorg-xauth xdotool zenity
+  macOS (Homebrew): brew install cmake freeglut googletest zenity   (and XQuartz for the tests)
+TEXT
