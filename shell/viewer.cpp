@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "shell/file_chooser.h"
+#include "shell/gl_check.h"
 
 namespace viewer {
 
@@ -84,6 +85,7 @@ void initGL() {
     glMaterialfv(GL_FRONT, GL_DIFFUSE, materialDiffuse);
     glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
+    glCheck("initGL");
 }
 
 void reshape(int width, int height) {
@@ -113,6 +115,7 @@ void display() {
     glTranslatef(lightPosition[0], lightPosition[1], lightPosition[2]);
     glutSolidSphere(0.2f, 10, 10);
     glPopMatrix();
+    glCheck("display");
     glutSwapBuffers();
 }
 

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-test"
 
 "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPOLYVISTA_SANITIZE=ON -DPOLYVISTA_WERROR=ON
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPOLYVISTA_SANITIZE=ON -DPOLYVISTA_WERROR=ON -DPOLYVISTA_GL_CHECKS=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 "$root/tools/with-xvfb.sh" ctest --output-on-failure -j "$(nproc)" "$@"

@@ -104,6 +104,7 @@ TEST_F(ShellProgram, PrintsHelpAndShowsALitMarkerThatTurnsWhiteAfterTheFirstLoad
     EXPECT_TRUE(markerAt(loaded, scene));
     EXPECT_EQ(findBlob(loaded, BACKGROUND, 1).count, marker.count) << "nothing but the marker is drawn";
     EXPECT_EQ(countOf(readStandardOutput(app), "Open File: "), 1u);
+    EXPECT_EQ(readStandardError(app), "") << "no GL error and no message";
     EXPECT_TRUE(stopApp(app)) << readStandardError(app);
 }
 
@@ -203,7 +204,16 @@ TEST_F(ShellProgram, TwentyLoadsFillTheTableAndTheTwentyFirstOpensNoDialog) {
 }
 
 // The real zenity dialog: waits for it, then types into its location field.
-Window waitForDialog(const XServer& server) { return waitForWindow(server.connection, "Open File", 30.0); }
+// Presses L, waits for the zenity dialog and gives it the keyboard; 0 when no dialog appeared.
+Window openDialog(const XServer& server, const App& app) {
+    if (!keys(app, {"l"})) return 0;
+    const Window dialog = waitForWindow(server.connection, "Open File", 30.0);
+    if (dialog == 0) return 0;
+    const std::string id = std::to_string(dialog);
+    if (!xdotool(server, {"mousemove", "--window", id, "200", "200"})) return 0;
+    if (!xdotool(server, {"windowfocus", "--sync", id})) return 0;
+    return dialog;
+}
 
 TEST_F(ShellProgram, ZenityDialogLoadsAFileWhoseNameLooksLikeACommand) {
     // Run in the file's folder, where a command hidden in the name would leave its mark.
@@ -217,12 +227,8 @@ TEST_F(ShellProgram, ZenityDialogLoadsAFileWhoseNameLooksLikeACommand) {
     ASSERT_NE(file, nullptr);
     fclose(file);
 
-    ASSERT_TRUE(keys(app, {"l"}));
-    const Window dialog = waitForDialog(server);
+    const Window dialog = openDialog(server, app);
     ASSERT_NE(dialog, 0u) << "no dialog appeared; " << readStandardError(app);
-    const std::string id = std::to_string(dialog);
-    ASSERT_TRUE(xdotool(server, {"mousemove", "--window", id, "200", "200"}));
-    ASSERT_TRUE(xdotool(server, {"windowfocus", "--sync", id}));
     ASSERT_TRUE(xdotool(server, {"key", "ctrl+l"}));
     // The location field takes a moment to open; keys typed before it would be lost.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -245,12 +251,8 @@ TEST_F(ShellProgram, CancellingTheZenityDialogLoadsNothing) {
     AppOptions options;
     options.dialogs = true;
     start(options);
-    ASSERT_TRUE(keys(app, {"l"}));
-    const Window dialog = waitForDialog(server);
+    const Window dialog = openDialog(server, app);
     ASSERT_NE(dialog, 0u) << "no dialog appeared; " << readStandardError(app);
-    const std::string id = std::to_string(dialog);
-    ASSERT_TRUE(xdotool(server, {"mousemove", "--window", id, "200", "200"}));
-    ASSERT_TRUE(xdotool(server, {"windowfocus", "--sync", id}));
     ASSERT_TRUE(xdotool(server, {"key", "--delay", "200", "Escape"}));
 
     // The key after the dialog is handled once the dialog is gone; the marker is still lit.

@@ -1,6 +1,7 @@
 // Test helpers for the programs' windows: private X servers, child processes, X input and pixels.
 #include "support/harness.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -362,4 +363,21 @@ std::string makeTemporaryFolder() {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/polyvista-test-XXXXXX";
     if (!mkdtemp(&pattern[0])) return "/tmp";
     return pattern;
+}
+
+void pinSoftwareGLDriver() {
+    std::vector<std::string> folders;
+    if (const char* configured = getenv("LIBGL_DRIVERS_PATH")) {
+        std::stringstream list(configured);
+        for (std::string folder; std::getline(list, folder, ':');) folders.push_back(folder);
+    }
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri",
+                               "/usr/lib64/dri", "/usr/lib/dri"}) {
+        folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) {
+        const std::string driver = folder + "/swrast_dri.so";
+        // The handle is dropped on purpose: RTLD_NODELETE keeps the library mapped after dlclose.
+        if (dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) return;
+    }
 }

@@ -93,3 +93,8 @@ void projectPoint(const CameraModel& camera, const double point[3], int width, i
 
 // A fresh empty folder under the system's temporary folder.
 std::string makeTemporaryFolder();
+
+// Keeps Mesa's software GL driver loaded until the process ends. libGL unloads the driver when the
+// last context goes, and the leak checker then can no longer tell the driver's own allocations from
+// the program's: pinned, they keep their module name and its suppression applies.
+void pinSoftwareGLDriver();
