@@ -6,13 +6,14 @@
 # The program starts in the sample assets folder; each OBJ file (relative to that folder, or a full
 # path) is loaded with L through the console prompt, then the keys are pressed (xdotool key names,
 # for instance "d d d" to move the light), then the window is written to OUT.png.
-# The programs are taken from $POLYVISTA_BUILD/bin (default: build/bin, as tools/run.sh builds it).
+# The program and the capture tool are built first in build/ (as tools/run.sh builds it), unless
+# POLYVISTA_BUILD names a build folder whose bin/ already holds them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin="${POLYVISTA_BUILD:-$root/build}/bin"
 
 if [ $# -lt 2 ]; then
-  sed -n '4,9p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,10p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 program=$1
@@ -28,6 +29,10 @@ while [ $# -gt 0 ]; do
 done
 
 if [ -z "${POLYVISTA_SCREENSHOT_SERVER:-}" ]; then
+  if [ -z "${POLYVISTA_BUILD:-}" ]; then
+    [ -f "$root/build/CMakeCache.txt" ] || cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$root/build" -j "$(nproc)" --target "$program" pv-shot >/dev/null
+  fi
   # Always a server of our own, so no other window can cover the picture.
   POLYVISTA_SCREENSHOT_SERVER=1 DISPLAY= exec "$root/tools/with-xvfb.sh" "$0" "$program" "$out" \
     --keys "$extra_keys" "${files[@]}"
