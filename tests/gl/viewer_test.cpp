@@ -237,20 +237,12 @@ std::string inputFolder;
 // Makes the lines the next answers to "Open File: ".
 void feedStandardInput(const std::string& text) {
     const std::string path = inputFolder + "/stdin.txt";
-    FILE* file = fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fputs(text.c_str(), file);
-    fclose(file);
+    writeFile(path, text);
     const int fd = open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(dup2(fd, 0), 0);
     close(fd);
     clearerr(stdin);
-}
-
-std::string currentDirectory() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
 // --- The fixture: one GLUT window for the whole process. ----------------------------------------------

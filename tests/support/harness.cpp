@@ -1,4 +1,4 @@
-// Test helpers for the programs' windows: private X servers, child processes, X input and pixels.
+// Test helpers: files and folders, private X servers, child processes, X input and pixels.
 #include "support/harness.h"
 
 #include <dlfcn.h>
@@ -76,13 +76,6 @@ void endProcess(pid_t pid) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void multiply(const double a[16], const double b[16], double out[16]) {
@@ -356,6 +349,26 @@ void projectPoint(const CameraModel& camera, const double point[3], int width, i
     }
     x = (clip[0] / clip[3] + 1) * 0.5 * width;
     y = (1 - clip[1] / clip[3]) * 0.5 * height;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& content, mode_t mode) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+    chmod(path.c_str(), mode);
+}
+
+std::string currentDirectory() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
 std::string makeTemporaryFolder() {

@@ -91,6 +91,13 @@ void projectionMatrix(int width, int height, double out[16]);
 void projectPoint(const CameraModel& camera, const double point[3], int width, int height, double& x,
                   double& y);
 
+// The whole content of a file, or "" when it cannot be read.
+std::string readFile(const std::string& path);
+// Replaces the file's content with the bytes of content and gives it the permissions mode.
+void writeFile(const std::string& path, const std::string& content, mode_t mode = 0644);
+// The current directory as getcwd spells it, or "".
+std::string currentDirectory();
+
 // A fresh empty folder under the system's temporary folder.
 std::string makeTemporaryFolder();
 
