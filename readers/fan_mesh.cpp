@@ -1,0 +1,32 @@
+// Mesh module of example_fan: turns every polygon into a fan of triangles while reading.
+#include "readers/fan_mesh.h"
+
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "shell/empty_mesh.h"
+
+namespace fan_mesh {
+
+// The first triangle of each valid face line at its index, the triangles its fan adds after them.
+struct MeshObject {
+    TriangleMesh mesh;
+    MeshObject* next;
+    int id;
+};
+
+static Registry<MeshObject> registry;
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readFanPass); }
+
+// A mesh of positions only is not drawn in this stage. Leaves all state.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object) return;
+    DrawVariant variant = drawVariant(object->mesh.normals != nullptr, object->mesh.texcoords != nullptr);
+    if (variant != VARIANT_POSITIONS) drawTriangles(object->mesh, variant);
+}
+
+const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
+                           empty_mesh::meshSetLightPosition};
+
+}  // namespace fan_mesh

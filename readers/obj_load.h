@@ -1,0 +1,34 @@
+// Loading an OBJ file into a mesh module's registry: the file read once, both passes over its bytes,
+// and what went wrong said on standard error.
+#pragma once
+
+#include "readers/obj_readers.h"
+#include "shell/mesh_interface.h"
+
+// Reads the file at path with pass into mesh. False when nothing was loaded: silently when the file
+// cannot be opened, with one "[ERROR] " line when it cannot be read or memory runs out. A load that
+// left faces out is true and says so in one "[ERROR] " line.
+bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh);
+bool loadObjFile(const char* path, PolygonMeshPass pass, PolygonMesh* mesh);
+
+// Says on standard error that no record could be made for path.
+void reportNoRecord(const char* path);
+
+inline void freeMesh(TriangleMesh* mesh) { freeTriangleMesh(mesh); }
+inline void freeMesh(PolygonMesh* mesh) { freePolygonMesh(mesh); }
+
+// meshLoad of the reading stages: reads path with pass and registers a new record holding the mesh
+// in its field `mesh`. Returns its id, or 0 (and registers nothing) when nothing was loaded.
+template <typename Record, typename Pass>
+int loadMeshObject(Registry<Record>& registry, const char* path, Pass pass) {
+    decltype(Record::mesh) mesh;
+    if (!loadObjFile(path, pass, &mesh)) return 0;
+    Record* object = meshCreate(registry);
+    if (!object) {
+        reportNoRecord(path);
+        freeMesh(&mesh);
+        return 0;
+    }
+    object->mesh = mesh;
+    return object->id;
+}

@@ -1,0 +1,140 @@
+// Numbers of OBJ lines: a fast path for plain decimals, and sscanf itself for everything else.
+#include "readers/obj_numbers.h"
+
+#include <cfloat>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The characters isspace accepts in the C locale, which are the ones "%f" and "%d" skip.
+inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// The powers of ten that a double holds exactly: 10^22 is the last one (5^22 < 2^53).
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+
+// Within those bounds every value lies between 1e-22 and 2^53 * 1e22, far inside the normal floats:
+// no subnormal float, which would round at other bits, and no overflow to infinity.
+static_assert(1e-22 > FLT_MIN && 9007199254740992.0 * 1e22 < FLT_MAX, "fast path leaves the normal floats");
+
+// A mantissa must stay below 2^53 to be an exact double; 2^53 has 16 digits, so a 17th means sscanf.
+constexpr int kMaxDigits = 16;
+
+// Exponents are accumulated up to here; past it the number is left to sscanf.
+constexpr int kExponentLimit = 100000;
+
+const char* scanFloatWithScanf(const char* text, float* value) {
+    float read;
+    int consumed = 0;
+    if (sscanf(text, "%f%n", &read, &consumed) != 1) return nullptr;
+    *value = read;
+    return text + consumed;
+}
+
+// A plain decimal, [sign] digits [. digits] [(e|E) [sign] digits], whose float can be had without
+// doubt from one correctly rounded double operation. Returns null for anything else: the caller then
+// asks sscanf, which knows every form and rounds every value right.
+const char* scanPlainDecimal(const char* p, float* value) {
+    while (isBlank(*p)) ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    // "0x" starts a hexadecimal float, or a failure; only the first zero counts ("00x1" reads 0).
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return nullptr;
+
+    uint64_t mantissa = 0;
+    int digits = 0;     // significant digits in mantissa: the leading zeros do not count
+    int64_t scale = 0;  // the value is mantissa * 10^(scale + exponent)
+    const char* integer = p;
+    for (; isDigit(*p); ++p) {
+        if (mantissa == 0 && *p == '0') continue;
+        if (++digits > kMaxDigits) return nullptr;
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+    bool anyDigit = p != integer;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        for (; isDigit(*p); ++p) {
+            --scale;
+            if (mantissa == 0 && *p == '0') continue;
+            if (++digits > kMaxDigits) return nullptr;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        }
+        anyDigit |= p != fraction;
+    }
+    // No digit: ".", "inf", "nan", a lone sign, nothing at all.
+    if (!anyDigit) return nullptr;
+
+    int exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* e = p + 1;
+        bool negativeExponent = false;
+        if (*e == '-' || *e == '+') negativeExponent = *e++ == '-';
+        // glibc takes "1e" and "1e+" whole and still reads 1; that rare shape is sscanf's.
+        if (!isDigit(*e)) return nullptr;
+        for (; isDigit(*e); ++e) {
+            if (exponent >= kExponentLimit) return nullptr;
+            exponent = exponent * 10 + (*e - '0');
+        }
+        if (negativeExponent) exponent = -exponent;
+        p = e;
+    }
+
+    if (mantissa == 0) {
+        // Zero digits are zero whatever the exponent and however many of them there are.
+        *value = negative ? -0.0f : 0.0f;
+        return p;
+    }
+    int64_t power = scale + exponent;
+    if (mantissa >= (uint64_t{1} << 53) || power < -kMaxExactPower || power > kMaxExactPower) return nullptr;
+
+    // Both operands are exact doubles, so the one operation rounds the decimal value correctly to a double.
+    double exact = static_cast<double>(mantissa);
+    double rounded = power >= 0 ? exact * kExactPowers[power] : exact / kExactPowers[-power];
+
+    // Rounding the double once more to a float gives the float nearest to the decimal unless the double
+    // landed exactly halfway between two floats: the decimal may lie on either side of that midpoint.
+    // A normal float keeps 23 of the double's 52 mantissa bits; halfway means the 29 dropped bits are
+    // a one and 28 zeros.
+    uint64_t bits;
+    memcpy(&bits, &rounded, sizeof bits);
+    constexpr uint64_t kDroppedBits = (uint64_t{1} << 29) - 1;
+    if ((bits & kDroppedBits) == uint64_t{1} << 28) return nullptr;
+
+    float result = static_cast<float>(rounded);
+    *value = negative ? -result : result;
+    return p;
+}
+
+}  // namespace
+
+const char* scanFloat(const char* text, float* value) {
+    const char* end = scanPlainDecimal(text, value);
+    return end ? end : scanFloatWithScanf(text, value);
+}
+
+const char* scanInt(const char* text, int* value) {
+    const char* p = text;
+    while (isBlank(*p)) ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    if (!isDigit(*p)) return nullptr;
+
+    // Magnitudes beyond 2^31 stay at 2^31 + 1, which saturates either way.
+    constexpr uint64_t kCap = uint64_t{1} << 31;
+    uint64_t magnitude = 0;
+    for (; isDigit(*p); ++p) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+        if (magnitude > kCap) magnitude = kCap + 1;
+    }
+    if (negative)
+        *value = magnitude >= kCap ? INT_MIN : -static_cast<int>(magnitude);
+    else
+        *value = magnitude > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(magnitude);
+    return p;
+}

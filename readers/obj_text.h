@@ -1,0 +1,65 @@
+// The text of an OBJ file: its bytes read once, the line loop both passes share, the line keywords,
+// and the resolution of face indices.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// All bytes of one file, read once, so that the counting pass and the filling pass see the same bytes
+// even when the file changes or vanishes in between. data is malloc'd, zero-terminated after size bytes.
+struct FileBytes {
+    char* data = nullptr;
+    size_t size = 0;
+};
+
+enum FileReadResult {
+    FILE_READ_OK,
+    FILE_CANNOT_OPEN,  // fopen failed: the caller stays silent
+    FILE_READ_FAILED,  // opened, but reading failed or memory ran out: reason says why
+};
+
+// Reads the whole file at path. On FILE_READ_FAILED, reason (reasonSize bytes) holds a short text.
+FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
+void freeFileBytes(FileBytes* bytes);
+
+// Walks the logical lines of a text held in memory. Each line is copied, whole at any length, into a
+// buffer of the cursor's own and zero-terminated there, so that a pass may cut it up in place:
+// - "\n" and "\r\n" end a line, and neither is part of the line;
+// - a line whose last character is a backslash continues on the next one: the backslash and the line
+//   end become one blank;
+// - bytes after a NUL inside a line are kept but, as for any C string, not seen by the parsers.
+struct LineCursor {
+    const char* next = nullptr;  // the first byte not yet taken
+    const char* end = nullptr;
+    char* line = nullptr;  // malloc'd buffer holding the current line
+    size_t capacity = 0;
+    bool outOfMemory = false;  // set when the buffer could not grow; the walk then stops
+};
+
+void startLines(LineCursor* cursor, const char* bytes, size_t size);
+// The next line, or null at the end of the text (or when memory ran out).
+char* nextLine(LineCursor* cursor);
+void finishLines(LineCursor* cursor);
+
+// The kind of a line, from its keyword. Blanks and tabs before the keyword are skipped, and the keyword
+// must be followed by a blank or a tab. Keywords are case-sensitive and tested in the order
+// "vn", "vt", "v", "f"; every other line is LINE_OTHER.
+enum LineKind { LINE_OTHER, LINE_NORMAL, LINE_TEXCOORD, LINE_POSITION, LINE_FACE };
+
+// Sets *rest to the text after the keyword and its blank or tab.
+LineKind lineKind(char* line, char** rest);
+
+// Reads up to count floats with scanFloat into values; the components that the text does not give
+// (it ends, or the next one is not a number) are 0.
+void readFloats(const char* text, float* values, int count);
+
+// Splits off the next token of text at blanks and tabs, in place: the token is zero-terminated and
+// *text moves past it. Null when no token is left.
+char* nextToken(char** text);
+// The number of tokens nextToken would split text into, without changing it.
+uint32_t countTokens(const char* text);
+
+// Turns a 1-based OBJ index into a zero-based one. A negative index counts back from the entries of
+// its kind read so far (-1 is the last one read before the face line). False when the index names no
+// entry of an array of total entries (0, beyond the end, or before the start).
+bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t* resolved);

@@ -1,0 +1,32 @@
+// Mesh module of example_points: reads the position lines of an OBJ file and draws them as unlit points.
+#include "readers/points_mesh.h"
+
+#include <GL/gl.h>
+
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "shell/empty_mesh.h"
+
+namespace points_mesh {
+
+// mesh holds positions only.
+struct MeshObject {
+    TriangleMesh mesh;
+    int id;
+    MeshObject* next;
+};
+
+static Registry<MeshObject> registry;
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readPointsPass); }
+
+// Leaves lighting off, for this and everything drawn after it, whether or not the id is known.
+static void meshDraw(int id) {
+    glDisable(GL_LIGHTING);
+    if (MeshObject* object = meshFind(registry, id)) drawPoints(object->mesh);
+}
+
+const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
+                           empty_mesh::meshSetLightPosition};
+
+}  // namespace points_mesh

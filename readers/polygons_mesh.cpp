@@ -1,0 +1,33 @@
+// Mesh module of example_polygons: reads faces of any size in three corner forms and draws each as one
+// polygon.
+#include "readers/polygons_mesh.h"
+
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "shell/empty_mesh.h"
+
+namespace polygons_mesh {
+
+// One PolygonFace per valid face line; normals and texcoords exist only when the file has them.
+struct MeshObject {
+    PolygonMesh mesh;
+    MeshObject* next;
+    int id;
+};
+
+static Registry<MeshObject> registry;
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readPolygonsPass); }
+
+// A mesh of positions only is not drawn in this stage. Leaves all state.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object) return;
+    DrawVariant variant = drawVariant(object->mesh.normals != nullptr, object->mesh.texcoords != nullptr);
+    if (variant != VARIANT_POSITIONS) drawPolygons(object->mesh, variant);
+}
+
+const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
+                           empty_mesh::meshSetLightPosition};
+
+}  // namespace polygons_mesh

@@ -1,0 +1,33 @@
+// Mesh module of example_tokens: reads every corner form with one tolerant token parser; four drawing
+// variants.
+#include "readers/tokens_mesh.h"
+
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "shell/empty_mesh.h"
+
+namespace tokens_mesh {
+
+// As in example_fan, but a corner may give a position alone, or with a texcoord, a normal or both.
+struct MeshObject {
+    TriangleMesh mesh;
+    MeshObject* next;
+    int id;
+};
+
+static Registry<MeshObject> registry;
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
+
+// Without normals GL lights the mesh with the current normal. Leaves all state.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object) return;
+    drawTriangles(object->mesh,
+                  drawVariant(object->mesh.normals != nullptr, object->mesh.texcoords != nullptr));
+}
+
+const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
+                           empty_mesh::meshSetLightPosition};
+
+}  // namespace tokens_mesh

@@ -1,0 +1,30 @@
+// Mesh module of example_triangles: reads triangles written with position, texcoord and normal at every
+// corner and draws them lit.
+#include "readers/triangles_mesh.h"
+
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "shell/empty_mesh.h"
+
+namespace triangles_mesh {
+
+// Every stored triangle names a position, a texcoord and a normal at each corner.
+struct MeshObject {
+    TriangleMesh mesh;
+    int id;
+    MeshObject* next;
+};
+
+static Registry<MeshObject> registry;
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTrianglesPass); }
+
+// Lit by the shell's light; texturing is off, so the texcoords have no visible effect. Leaves all state.
+static void meshDraw(int id) {
+    if (MeshObject* object = meshFind(registry, id)) drawTriangles(object->mesh, VARIANT_FULL);
+}
+
+const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
+                           empty_mesh::meshSetLightPosition};
+
+}  // namespace triangles_mesh

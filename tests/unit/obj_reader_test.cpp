@@ -1,0 +1,582 @@
+// The OBJ readers without a window: lines, keywords, corner tokens, the five readers' filling passes,
+// loading from files, and objstat.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "readers/obj_load.h"
+#include "readers/obj_readers.h"
+#include "readers/obj_text.h"
+#include "support/harness.h"
+
+namespace {
+
+// A mesh read from inline bytes, freed at the end of the test.
+struct Read {
+    TriangleMesh mesh;
+    ObjReadReport report;
+    bool ok = false;
+
+    Read(const std::string& text, TriangleMeshPass pass) {
+        ok = readObjMemory(text.data(), text.size(), pass, &mesh, &report);
+    }
+    ~Read() { freeTriangleMesh(&mesh); }
+};
+
+struct ReadPolygons {
+    PolygonMesh mesh;
+    ObjReadReport report;
+    bool ok = false;
+
+    explicit ReadPolygons(const std::string& text) {
+        ok = readObjMemory(text.data(), text.size(), readPolygonsPass, &mesh, &report);
+    }
+    ~ReadPolygons() { freePolygonMesh(&mesh); }
+};
+
+// A triangle's indices written as "p/t/n p/t/n p/t/n", zero-based, to compare whole triangles at once.
+std::string corners(const Triangle& t) {
+    std::string text;
+    for (int c = 0; c < 3; ++c) {
+        if (c) text += ' ';
+        text += std::to_string(t.positionIndex[c]) + '/' + std::to_string(t.texcoordIndex[c]) + '/' +
+                std::to_string(t.normalIndex[c]);
+    }
+    return text;
+}
+
+std::vector<std::string> allCorners(const TriangleMesh& mesh) {
+    std::vector<std::string> list;
+    for (uint32_t i = 0; i < mesh.triangleCount; ++i) list.push_back(corners(mesh.triangles[i]));
+    return list;
+}
+
+std::vector<float> positionsOf(const TriangleMesh& mesh) {
+    return std::vector<float>(mesh.positions, mesh.positions + 3 * size_t(mesh.positionCount));
+}
+
+// Vertex data for faces that use up to five corners of every kind.
+const std::string FIVE_OF_EACH =
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0.5 0\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0.5 0.5\n"
+    "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\n";
+
+// --- Lines and keywords -------------------------------------------------------------------------
+
+std::vector<std::string> linesOf(const std::string& text) {
+    LineCursor cursor;
+    startLines(&cursor, text.data(), text.size());
+    std::vector<std::string> lines;
+    while (char* line = nextLine(&cursor)) lines.push_back(line);
+    finishLines(&cursor);
+    return lines;
+}
+
+TEST(ObjLines, SplitAtLineFeedsAndCrLfWithBackslashContinuations) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(linesOf(""), Lines{});
+    EXPECT_EQ(linesOf("a\nb"), (Lines{"a", "b"}));
+    EXPECT_EQ(linesOf("a\nb\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(linesOf("a\r\nb\r\n\r\n"), (Lines{"a", "b", ""}));
+    EXPECT_EQ(linesOf("a\rb\n"), (Lines{"a\rb"}));  // a lone carriage return is an ordinary character
+    EXPECT_EQ(linesOf("f 1 2 \\\n3 4\nv"), (Lines{"f 1 2  3 4", "v"}));
+    EXPECT_EQ(linesOf("f 1\\\r\n2\\\n3\n"), (Lines{"f 1 2 3"}));
+    EXPECT_EQ(linesOf("last \\"), (Lines{"last  "}));
+}
+
+TEST(ObjLines, KeepLinesOfAnyLengthWhole) {
+    std::string longLine = "v " + std::string(100000, ' ') + "1 2 3";
+    std::vector<std::string> lines = linesOf(longLine + "\nv 4 5 6\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], longLine);
+}
+
+TEST(ObjLines, KeywordsAfterBlanksAndTabsWithTheFirstMatchDeciding) {
+    struct Case {
+        const char* line;
+        LineKind kind;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"v 1 2 3", LINE_POSITION, "1 2 3"},
+        {"  v 1 2 3", LINE_POSITION, "1 2 3"},
+        {"v\t1 2 3", LINE_POSITION, "1 2 3"},
+        {"\t vn 0 0 1", LINE_NORMAL, "0 0 1"},
+        {"vt 0.5 1", LINE_TEXCOORD, "0.5 1"},
+        {"vt\t0.5 1", LINE_TEXCOORD, "0.5 1"},
+        {"f 1 2 3", LINE_FACE, "1 2 3"},
+        {"  f\t1 2 3", LINE_FACE, "1 2 3"},
+        {"V 1 2 3", LINE_OTHER, ""},
+        {"F 1 2 3", LINE_OTHER, ""},
+        {"vp 0.5", LINE_OTHER, ""},
+        {"v", LINE_OTHER, ""},
+        {"vx 1", LINE_OTHER, ""},
+        {"# v 1 2 3", LINE_OTHER, ""},
+        {"fo 1 2 3", LINE_OTHER, ""},
+        {"", LINE_OTHER, ""},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        char* rest = nullptr;
+        EXPECT_EQ(lineKind(&line[0], &rest), c.kind) << c.line;
+        if (c.kind != LINE_OTHER) {
+            EXPECT_STREQ(rest, c.rest) << c.line;
+        }
+    }
+}
+
+TEST(ObjIndices, ResolveOneBasedAndRelativeAgainstWhatWasReadSoFar) {
+    struct Case {
+        int index;
+        uint32_t soFar, total;
+        bool valid;
+        uint32_t resolved;
+    };
+    const Case cases[] = {
+        {1, 0, 5, true, 0},        {5, 2, 5, true, 4},        {6, 5, 5, false, 0},  {0, 5, 5, false, 0},
+        {-1, 3, 5, true, 2},       {-3, 3, 5, true, 0},       {-4, 3, 5, false, 0}, {-1, 0, 5, false, 0},
+        {INT_MAX, 5, 5, false, 0}, {INT_MIN, 5, 5, false, 0}, {1, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t resolved = 12345;
+        EXPECT_EQ(resolveIndex(c.index, c.soFar, c.total, &resolved), c.valid) << c.index;
+        if (c.valid) {
+            EXPECT_EQ(resolved, c.resolved) << c.index;
+        }
+    }
+}
+
+// --- Corner tokens --------------------------------------------------------------------------------
+
+TEST(ParseFaceToken, EveryCornerFormWithDefaultsOfOne) {
+    struct Case {
+        const char* token;
+        bool ok;
+        int position, normal, texcoord;
+    };
+    const Case cases[] = {
+        {"7", true, 7, 1, 1},
+        {"7/8", true, 7, 1, 8},
+        {"7//9", true, 7, 9, 1},
+        {"7/8/9", true, 7, 9, 8},
+        {"7/8/", true, 7, 1, 8},
+        {"7/8/9/10", true, 7, 10, 8},
+        {"-1/-2/-3", true, -1, -3, -2},
+        {"7abc", true, 7, 1, 1},
+        {"/", false, 0, 1, 1},
+        {"//", false, 0, 1, 1},
+        {"/1/1", false, 0, 1, 1},
+        {"abc", false, 0, 1, 1},
+        {"-", false, 0, 1, 1},
+        {"7/x/9", false, 7, 9, 0},
+        {"7/8/y", false, 7, 0, 8},
+        {"////////", false, 0, 1, 1},
+        {"99999999999", true, INT_MAX, 1, 1},
+    };
+    for (const Case& c : cases) {
+        std::string token = c.token;
+        int position = -99, normal = -99, texcoord = -99;
+        EXPECT_EQ(parseFaceToken(&token[0], &position, &normal, &texcoord), c.ok) << c.token;
+        EXPECT_EQ(position, c.position) << c.token;
+        EXPECT_EQ(normal, c.normal) << c.token;
+        EXPECT_EQ(texcoord, c.texcoord) << c.token;
+    }
+}
+
+TEST(ReadCornerInForm, ReadsWhatTheFormatOfTheMeshReads) {
+    struct Case {
+        const char* token;
+        FaceForm form;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"1/2/3", FORM_FULL, true},    {"1/2", FORM_FULL, false},     {"1//3", FORM_FULL, false},
+        {"1/2/", FORM_TEXCOORD, true}, {"1/2", FORM_TEXCOORD, true},  {"1//3", FORM_TEXCOORD, false},
+        {"1//3", FORM_NORMAL, true},   {"1/2/3", FORM_NORMAL, false}, {"1", FORM_POSITION, true},
+        {"x", FORM_POSITION, false},
+    };
+    for (const Case& c : cases) {
+        int position = 0, normal = 0, texcoord = 0;
+        EXPECT_EQ(readCornerInForm(c.token, c.form, &position, &normal, &texcoord), c.ok) << c.token;
+    }
+}
+
+// --- Vertex lines -----------------------------------------------------------------------------------
+
+TEST(ObjReaders, VertexLinesAsTheNumbersGiveThemMissingComponentsZero) {
+    Read read(
+        "v 1 2 3 1\n"     // the weight is dropped
+        "v 4\n"           // too few numbers
+        "v x 5 6\n"       // the first is no number: nothing after it is read
+        "v\t7 8 9\n"      // a tab after the keyword
+        "  v 10 11 12\n"  // blanks before the keyword
+        "vt 0.5 0.25 0.0\n"
+        "v 1e2 -0.5e-1 +3\r\n",
+        readPointsPass);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(positionsOf(read.mesh),
+              (std::vector<float>{1, 2, 3, 4, 0, 0, 0, 0, 0, 7, 8, 9, 10, 11, 12, 100, -0.05f, 3}));
+    EXPECT_EQ(read.mesh.normals, nullptr);
+    EXPECT_EQ(read.mesh.texcoords, nullptr);
+}
+
+TEST(ObjReaders, LastLineIsReadOnceWithOrWithoutAFinalLineFeed) {
+    for (const char* text : {"v 1 2 3\nv 4 5 6\n", "v 1 2 3\nv 4 5 6"}) {
+        Read read(text, readPointsPass);
+        EXPECT_EQ(positionsOf(read.mesh), (std::vector<float>{1, 2, 3, 4, 5, 6})) << text;
+    }
+    Read empty("", readTokensPass);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(empty.mesh.positionCount + empty.mesh.triangleCount, 0u);
+}
+
+// An indented or tab-separated vertex line still counts, so the indices after it stay on their vertex.
+TEST(ObjReaders, IndentedLinesDoNotShiftTheIndicesAfterThem) {
+    Read read("v 0 0 0\n\tv 1 0 0\n  v 0 1 0\nv\t9 9 9\nf -4 -3 -2\nf 2 3 4\n", readTokensPass);
+    ASSERT_EQ(read.mesh.positionCount, 4u);
+    EXPECT_EQ(allCorners(read.mesh), (std::vector<std::string>{"0/0/0 1/0/0 2/0/0", "1/0/0 2/0/0 3/0/0"}));
+    EXPECT_EQ(read.mesh.positions[9], 9.0f);
+}
+
+// --- Triangle reader ----------------------------------------------------------------------------
+
+TEST(TrianglesReader, NineIndicesPerFaceAndTheRestOfTheLineIgnored) {
+    Read read(FIVE_OF_EACH +
+                  "f 1/1/1 2/2/2 3/3/3\n"
+                  "f 4/5/1 5/4/2 1/2/3 2/2/2\n"  // a fourth corner is ignored
+                  "vt 0.5 0.25 0.0\n",
+              readTrianglesPass);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(allCorners(read.mesh), (std::vector<std::string>{"0/0/0 1/1/1 2/2/2", "3/4/0 4/3/1 0/1/2"}));
+    ASSERT_EQ(read.mesh.texcoordCount, 6u);
+    EXPECT_EQ(read.mesh.texcoords[10], 0.5f);
+    EXPECT_EQ(read.mesh.texcoords[11], 0.25f);
+    EXPECT_EQ(read.report.skippedFaces, 0u);
+}
+
+TEST(TrianglesReader, LeavesOutFacesItCannotReadWhole) {
+    Read read(FIVE_OF_EACH +
+                  "f 1//1 2//2 3//3\n"     // no texcoords: the scan stops
+                  "f 1/1/1 2/2/2\n"        // two corners
+                  "f 1/1/1 2/2/2 9/1/1\n"  // beyond the positions
+                  "f 1/1/1 2/2/2 3/3/3\r\n",
+              readTrianglesPass);
+    EXPECT_EQ(allCorners(read.mesh), (std::vector<std::string>{"0/0/0 1/1/1 2/2/2"}));
+    EXPECT_EQ(read.report.skippedFaces, 3u);
+
+    Read noNormals("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n", readTrianglesPass);
+    EXPECT_EQ(noNormals.mesh.triangleCount, 0u);
+    EXPECT_EQ(noNormals.report.skippedFaces, 1u);
+}
+
+// --- Polygon reader -------------------------------------------------------------------------------
+
+std::vector<int> cornersOf(const int* indices, const PolygonFace& face) {
+    return indices ? std::vector<int>(indices, indices + face.cornerCount) : std::vector<int>{};
+}
+
+TEST(PolygonsReader, FacesOfAnySizeInTheFormOfTheMeshesKinds) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<int> positions, normals, texcoords;  // of the single face; empty: array absent
+    };
+    const std::string positions = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+    const Case cases[] = {
+        {"all kinds", FIVE_OF_EACH + "f 1/1/1 2/2/2 3/3/3 4/4/4\n", {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}},
+        {"normals only", positions + "vn 0 0 1\nf 1//1 2//1 3//1\n", {0, 1, 2}, {0, 0, 0}, {}},
+        {"texcoords only",
+         positions + "vt 0 0\nvt 1 1\nf 1/1/ 2/2/ 3/1/ 4/2/\n",
+         {0, 1, 2, 3},
+         {},
+         {0, 1, 0, 1}},
+        {"one slash a corner", positions + "vt 0 0\nf 1/1 2/1 3/1 4/1\n", {0, 1, 2, 3}, {}, {0, 0, 0, 0}},
+        {"tabs and blanks", positions + "vn 0 0 1\nf\t1//1 \t 2//1    3//1   \n", {0, 1, 2}, {0, 0, 0}, {}},
+        {"positions only", positions + "f 1 2 3 4\n", {0, 1, 2, 3}, {}, {}},
+        {"no corners", positions + "f \n", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ReadPolygons read(c.text);
+        ASSERT_TRUE(read.ok) << c.name;
+        ASSERT_EQ(read.mesh.faceCount, 1u) << c.name;
+        const PolygonFace& face = read.mesh.faces[0];
+        EXPECT_EQ(cornersOf(face.positionIndex, face), c.positions) << c.name;
+        EXPECT_EQ(cornersOf(face.normalIndex, face), c.normals) << c.name;
+        EXPECT_EQ(cornersOf(face.texcoordIndex, face), c.texcoords) << c.name;
+        EXPECT_EQ(read.mesh.normals != nullptr, read.mesh.normalCount != 0) << c.name;
+        EXPECT_EQ(read.mesh.texcoords != nullptr, read.mesh.texcoordCount != 0) << c.name;
+    }
+}
+
+TEST(PolygonsReader, LeavesOutFacesWhoseCornersDoNotMatchTheForm) {
+    ReadPolygons read(FIVE_OF_EACH +
+                      "f 1//1 2//2 3//3\nf 1/1/1 2/2/2 3/3/3 4/4/4 5/5/5\nf 1/1/1 2/2/2 0/3/3\n");
+    ASSERT_EQ(read.mesh.faceCount, 1u);
+    EXPECT_EQ(read.mesh.faces[0].cornerCount, 5u);
+    EXPECT_EQ(read.report.skippedFaces, 2u);
+}
+
+// --- Fan readers ------------------------------------------------------------------------------------
+
+TEST(FanReaders, PolygonsBecomeFansWithAddedTrianglesAfterEveryFaceLine) {
+    const std::string text = FIVE_OF_EACH +
+                             "f 1/1/1 2/2/2 3/3/3 4/4/4 5/5/5\n"
+                             "f 5/5/5 4/4/4 3/3/3\n"
+                             "f 1/1/1 2/2/2 3/3/3 4/4/4\n";
+    const std::vector<std::string> expected = {
+        "0/0/0 1/1/1 2/2/2", "4/4/4 3/3/3 2/2/2", "0/0/0 1/1/1 2/2/2",  // each face line's first triangle
+        "0/0/0 2/2/2 3/3/3", "0/0/0 3/3/3 4/4/4",                       // the pentagon's fan
+        "0/0/0 2/2/2 3/3/3",                                            // the quad's
+    };
+    for (TriangleMeshPass pass : {readFanPass, readTokensPass}) {
+        Read read(text, pass);
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(allCorners(read.mesh), expected);
+        EXPECT_EQ(read.report.skippedFaces, 0u);
+    }
+}
+
+// A face of k corner tokens makes k - 2 triangles in whatever form its corners are written.
+TEST(FanReaders, EveryCornerTokenCountsWhateverItsSlashes) {
+    struct Case {
+        std::string text;
+        TriangleMeshPass pass;
+        uint32_t triangles;
+    };
+    const std::string positions = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0.5 0\n";
+    const Case cases[] = {
+        {positions + "f 1 2 3 4\n", readTokensPass, 2},
+        {positions + "f 1 2 3 4 5\n", readFanPass, 3},
+        {positions + "vt 0 0\nf 1/1 2/1 3/1 4/1\n", readTokensPass, 2},
+        {positions + "vt 0 0\nf 1/1 2/1 3/1 4/1\n", readFanPass, 2},
+        {positions + "vn 0 0 1\nf 1//1 2//1 3//1 4//1 5//1\n", readFanPass, 3},
+    };
+    for (const Case& c : cases) {
+        Read read(c.text, c.pass);
+        EXPECT_EQ(read.mesh.triangleCount, c.triangles) << c.text;
+        EXPECT_EQ(read.report.skippedFaces, 0u) << c.text;
+    }
+}
+
+TEST(TokensReader, MixedFormsRelativeIndicesAndFacesBeforeTheirVertexData) {
+    Read read(
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\n"
+        "f 1 2/2 3//1\n"  // before any vt or vn line
+        "vt 0 0\nvt 1 1\nvn 0 0 1\nvn 0 1 0\n"
+        "f -3/-1/-1 -2//-2 -1/1\n"
+        "v 0 1 0\n"
+        "f 1/1/1 -3/2/2 4\n",  // -3 is position 2 now that four have been read
+        readTokensPass);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(allCorners(read.mesh),
+              (std::vector<std::string>{"0/0/0 1/1/0 2/0/0", "0/1/1 1/0/0 2/0/0", "0/0/0 1/1/1 3/0/0"}));
+    EXPECT_EQ(read.report.skippedFaces, 0u);
+}
+
+TEST(TokensReader, ReadsWhatTheFanReaderReadsOnAFileItReadsInFull) {
+    const std::string text = FIVE_OF_EACH + "f 1/1/1 2/2/2 3/3/3 4/4/4\nf 5/5/5 4/4/4 3/3/3\n";
+    Read fan(text, readFanPass);
+    Read tokens(text, readTokensPass);
+    EXPECT_EQ(allCorners(fan.mesh), allCorners(tokens.mesh));
+    EXPECT_EQ(positionsOf(fan.mesh), positionsOf(tokens.mesh));
+}
+
+// Faces that name no vertex are left out whole; the faces after them keep their places.
+TEST(FanReaders, LeaveOutInvalidFacesAndCloseTheGap) {
+    const std::string text =
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+        "f 1 2 3 4\n"
+        "f 1 2 0\n"            // 0 names nothing
+        "f 1 2 3 5 4\n"        // beyond the positions
+        "f -5 1 2\n"           // before the first position
+        "f 2147483647 1 2\n"   // INT_MAX
+        "f -2147483648 1 2\n"  // INT_MIN
+        "f 99999999999 1 2\n"  // beyond int
+        "f a b c\n"            // no numbers
+        "f / // /1/1\n"
+        "f 1 2\n"  // too few corners for a triangle
+        "f\n"
+        "f 4 3 2 1\n";
+    Read read(text, readTokensPass);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(allCorners(read.mesh), (std::vector<std::string>{"0/0/0 1/0/0 2/0/0", "3/0/0 2/0/0 1/0/0",
+                                                               "0/0/0 2/0/0 3/0/0", "3/0/0 1/0/0 0/0/0"}));
+    EXPECT_EQ(read.report.skippedFaces, 9u);  // "f" without a blank is no face line
+}
+
+TEST(TokensReader, NumbersOfAKindTheMeshLacksAreNeverUsed) {
+    Read read("v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1/7/9 2/8/9 3/9/9\n", readTokensPass);
+    EXPECT_EQ(allCorners(read.mesh), (std::vector<std::string>{"0/0/0 1/0/0 2/0/0"}));
+    Read withTexcoords("v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nf 1/7 2/1 3/1\n", readTokensPass);
+    EXPECT_EQ(withTexcoords.mesh.triangleCount, 0u);  // texcoord 7 of one
+}
+
+// Lines longer than any fixed buffer: a face of 100,000 corners and a vertex line padded far out.
+TEST(FanReaders, LongLinesAreReadWhole) {
+    std::string text = "v " + std::string(1000, ' ') + "1 2 3\nv 0 0 0\nv 1 0 0\nf";
+    for (int i = 0; i < 100000; ++i) text += i % 2 ? " 2" : " 3";
+    text += " 1\n";
+    Read read(text, readTokensPass);
+    ASSERT_EQ(read.mesh.positionCount, 3u);
+    EXPECT_EQ(read.mesh.positions[2], 3.0f);
+    EXPECT_EQ(read.mesh.triangleCount, 100001u - 2u);
+    EXPECT_EQ(read.report.skippedFaces, 0u);
+}
+
+TEST(FanReaders, CrLfAndBackslashContinuationsLeaveTheCornersAsWritten) {
+    const std::string dos =
+        "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\nvt 0 0\r\nvt 1 1\r\n"
+        "f 1// 2// \\\r\n 3// 4//\r\nf 1/1/ 2/2/ \\\n3/1/ \r\n";
+    Read plain("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 1\nf 1// 2// 3// 4//\nf 1/1/ 2/2/ 3/1/\n",
+               readTokensPass);
+    Read windows(dos, readTokensPass);
+    EXPECT_EQ(allCorners(windows.mesh), allCorners(plain.mesh));
+    EXPECT_EQ(windows.mesh.triangleCount, 3u);
+    EXPECT_EQ(windows.report.skippedFaces, 0u);
+}
+
+TEST(GrowTriangles, AppendsZeroedTrianglesAndLeavesTheOthers) {
+    TriangleMesh mesh;
+    ASSERT_EQ(growTriangles(&mesh, 3), 0);
+    for (int i = 0; i < 27; ++i) (&mesh.triangles[0].positionIndex[0])[i] = i + 1;
+    EXPECT_EQ(growTriangles(&mesh, 2), 3);
+    EXPECT_EQ(mesh.triangleCount, 5u);
+    for (int i = 0; i < 27; ++i) EXPECT_EQ((&mesh.triangles[0].positionIndex[0])[i], i + 1);
+    for (int i = 27; i < 45; ++i) EXPECT_EQ((&mesh.triangles[0].positionIndex[0])[i], 0);
+    EXPECT_EQ(growTriangles(&mesh, 0), -1);
+    EXPECT_EQ(mesh.triangleCount, 5u);
+
+    // One at a time, the array is reallocated a few dozen times for a hundred thousand triangles.
+    int reallocations = 0;
+    for (int i = 0; i < 100000; ++i) {
+        uint32_t capacity = mesh.triangleCapacity;
+        ASSERT_GE(growTriangles(&mesh, 1), 0);
+        reallocations += mesh.triangleCapacity != capacity;
+    }
+    EXPECT_LE(reallocations, 20);
+    freeTriangleMesh(&mesh);
+}
+
+// --- Loading files ---------------------------------------------------------------------------------
+
+// Runs body with standard error sent to a file, and returns what it wrote there.
+template <typename Body>
+std::string standardErrorOf(Body body) {
+    std::string path = makeTemporaryFolder() + "/stderr";
+    fflush(stderr);
+    int saved = dup(2);
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, 2);
+    close(file);
+    body();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return readFile(path);
+}
+
+TEST(LoadObjFile, SaysOnceHowManyFacesItLeftOutAndNothingForAFileItCannotOpen) {
+    const std::string folder = makeTemporaryFolder();
+    writeFile(folder + "/bad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2 4\nf 0 1 2\nf 1 2 3\n");
+    TriangleMesh mesh;
+    bool loaded = false;
+    std::string said =
+        standardErrorOf([&] { loaded = loadObjFile((folder + "/bad.obj").c_str(), readTokensPass, &mesh); });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(mesh.triangleCount, 2u);
+    EXPECT_EQ(said, "[ERROR] " + folder +
+                        "/bad.obj: left out 2 faces with a corner that is not a number or names no vertex\n");
+    freeTriangleMesh(&mesh);
+
+    said = standardErrorOf(
+        [&] { loaded = loadObjFile((folder + "/missing.obj").c_str(), readTokensPass, &mesh); });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(said, "");
+
+    // A folder opens but cannot be read.
+    said = standardErrorOf([&] { loaded = loadObjFile(folder.c_str(), readTokensPass, &mesh); });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(said, "[ERROR] Cannot read " + folder + ": Is a directory\n");
+    EXPECT_EQ(mesh.positions, nullptr);
+}
+
+// The file is read once: a named pipe, which gives its bytes only once, loads whole.
+TEST(LoadObjFile, ReadsTheFileOnceForBothPasses) {
+    const std::string pipePath = makeTemporaryFolder() + "/pipe.obj";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    std::thread writer([&] {
+        FILE* pipe = fopen(pipePath.c_str(), "w");
+        if (!pipe) return;
+        for (int i = 0; i < 20000; ++i) fprintf(pipe, "v %d 0 0\n", i);
+        fprintf(pipe, "f 1 2 3\nf -1 -2 -3\n");
+        fclose(pipe);
+    });
+    TriangleMesh mesh;
+    EXPECT_TRUE(loadObjFile(pipePath.c_str(), readTokensPass, &mesh));
+    writer.join();
+    EXPECT_EQ(mesh.positionCount, 20000u);
+    EXPECT_EQ(mesh.triangleCount, 2u);
+    freeTriangleMesh(&mesh);
+}
+
+// --- objstat ----------------------------------------------------------------------------------------
+
+std::string run(const std::string& command, int* status) {
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    *status = pclose(pipe);
+    return output;
+}
+
+TEST(Objstat, PrintsTheCountsOfEachStageAndDumpsTheArrays) {
+    const std::string folder = makeTemporaryFolder();
+    writeFile(folder + "/quad.obj", FIVE_OF_EACH + "f 1/1/1 2/2/2 3/3/3 4/4/4\nf 1/1/1 2/2/2 9/9/9\n");
+    struct Case {
+        const char* stage;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"points", {"positions: 5", "triangles: 0"}},
+        {"triangles", {"positions: 5", "normals: 5", "texcoords: 5", "triangles: 1", "skipped faces: 1"}},
+        {"polygons", {"faces: 1", "corners: 4", "skipped faces: 1"}},
+        {"fan", {"triangles: 2", "skipped faces: 1"}},
+        {"tokens", {"triangles: 2", "skipped faces: 1", "face lines: 2"}},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        std::string out =
+            run(std::string(POLYVISTA_OBJSTAT) + " --stage " + c.stage + " " + folder + "/quad.obj", &status);
+        EXPECT_EQ(status, 0) << c.stage;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(out.find("\n" + line + "\n"), std::string::npos) << c.stage << ": " << line << "\n"
+                                                                       << out;
+        for (const char* phase : {"read seconds: ", "count seconds: ", "fill seconds: "})
+            EXPECT_NE(out.find(phase), std::string::npos);
+    }
+    int status = 0;
+    std::string dump =
+        run(std::string(POLYVISTA_OBJSTAT) + " --stage tokens --dump " + folder + "/quad.obj", &status);
+    EXPECT_NE(dump.find("\nv -1 0.5 0\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\nvt 0.5 0.5\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\nt 0/0/0 1/1/1 2/2/2\nt 0/0/0 2/2/2 3/3/3\n"), std::string::npos) << dump;
+    dump = run(std::string(POLYVISTA_OBJSTAT) + " --stage polygons --dump " + folder + "/quad.obj", &status);
+    EXPECT_NE(dump.find("\nf 0/0/0 1/1/1 2/2/2 3/3/3\n"), std::string::npos) << dump;
+
+    run(std::string(POLYVISTA_OBJSTAT) + " --stage tokens " + folder + "/missing.obj 2>/dev/null", &status);
+    EXPECT_NE(status, 0);
+    run(std::string(POLYVISTA_OBJSTAT) + " --stage nonsense " + folder + "/quad.obj 2>/dev/null", &status);
+    EXPECT_NE(status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// objstat: loads OBJ files through a stage's reader, without a window, and prints what it made of them:
+// the counts, the faces left out and the time of each phase; with --dump the arrays themselves.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "readers/obj_readers.h"
+#include "readers/obj_text.h"
+
+static const char* const USAGE =
+    "usage: objstat --stage points|triangles|polygons|fan|tokens [--dump] FILE...\n"
+    "Reads each FILE with the reader of that stage and prints one \"name: value\" per line.\n";
+
+// The reading stages: each reads into a triangle mesh or a polygon mesh.
+struct Stage {
+    const char* name;
+    TriangleMeshPass trianglePass;
+    PolygonMeshPass polygonPass;
+};
+
+static const Stage STAGES[] = {
+    {"points", readPointsPass, nullptr},     {"triangles", readTrianglesPass, nullptr},
+    {"polygons", nullptr, readPolygonsPass}, {"fan", readFanPass, nullptr},
+    {"tokens", readTokensPass, nullptr},
+};
+
+static double now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+static void dumpFloats(const char* keyword, const float* values, uint32_t count, int width) {
+    for (uint32_t i = 0; i < count; ++i) {
+        printf("%s", keyword);
+        for (int k = 0; k < width; ++k) printf(" %.9g", double(values[size_t(i) * width + k]));
+        printf("\n");
+    }
+}
+
+// One corner as "position/texcoord/normal", zero-based; an index the mesh has no array for is left empty.
+static void dumpCorner(int position, const int* normal, const int* texcoord) {
+    printf(" %d/", position);
+    if (texcoord) printf("%d", *texcoord);
+    printf("/");
+    if (normal) printf("%d", *normal);
+}
+
+static void dumpVertices(const float* positions, uint32_t positionCount, const float* normals,
+                         uint32_t normalCount, const float* texcoords, uint32_t texcoordCount) {
+    dumpFloats("v", positions, positionCount, 3);
+    dumpFloats("vn", normals, normalCount, 3);
+    dumpFloats("vt", texcoords, texcoordCount, 2);
+}
+
+static void printCounts(uint32_t positions, uint32_t normals, uint32_t texcoords) {
+    printf("positions: %u\nnormals: %u\ntexcoords: %u\n", positions, normals, texcoords);
+}
+
+static void reportTriangles(const TriangleMesh& mesh) {
+    printCounts(mesh.positionCount, mesh.normalCount, mesh.texcoordCount);
+    printf("triangles: %u\n", mesh.triangleCount);
+}
+
+static void dumpTriangles(const TriangleMesh& mesh) {
+    dumpVertices(mesh.positions, mesh.positionCount, mesh.normals, mesh.normalCount, mesh.texcoords,
+                 mesh.texcoordCount);
+    for (uint32_t i = 0; i < mesh.triangleCount; ++i) {
+        const Triangle& t = mesh.triangles[i];
+        printf("t");
+        for (int c = 0; c < 3; ++c) {
+            dumpCorner(t.positionIndex[c], mesh.normals ? &t.normalIndex[c] : nullptr,
+                       mesh.texcoords ? &t.texcoordIndex[c] : nullptr);
+        }
+        printf("\n");
+    }
+}
+
+static void reportPolygons(const PolygonMesh& mesh) {
+    printCounts(mesh.positionCount, mesh.normalCount, mesh.texcoordCount);
+    uint64_t corners = 0;
+    for (uint32_t i = 0; i < mesh.faceCount; ++i) corners += mesh.faces[i].cornerCount;
+    printf("faces: %u\ncorners: %llu\n", mesh.faceCount, static_cast<unsigned long long>(corners));
+}
+
+static void dumpPolygons(const PolygonMesh& mesh) {
+    dumpVertices(mesh.positions, mesh.positionCount, mesh.normals, mesh.normalCount, mesh.texcoords,
+                 mesh.texcoordCount);
+    for (uint32_t i = 0; i < mesh.faceCount; ++i) {
+        const PolygonFace& face = mesh.faces[i];
+        printf("f");
+        for (uint32_t c = 0; c < face.cornerCount; ++c) {
+            dumpCorner(face.positionIndex[c], face.normalIndex ? &face.normalIndex[c] : nullptr,
+                       face.texcoordIndex ? &face.texcoordIndex[c] : nullptr);
+        }
+        printf("\n");
+    }
+}
+
+// Loads one file and prints its report. False when it could not be read.
+static bool inspect(const char* path, const Stage& stage, bool dump) {
+    double start = now();
+    FileBytes bytes;
+    char reason[128];
+    FileReadResult result = readFileBytes(path, &bytes, reason, sizeof reason);
+    if (result != FILE_READ_OK) {
+        fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path,
+                result == FILE_CANNOT_OPEN ? strerror(errno) : reason);
+        return false;
+    }
+    double readEnd = now();
+    ObjCounts counts;
+    ObjReadReport report;
+    bool ok = countObjLines(bytes.data, bytes.size, &counts, &report);
+    double countEnd = now();
+    TriangleMesh triangles;
+    PolygonMesh polygons;
+    if (ok && stage.trianglePass)
+        ok = stage.trianglePass(bytes.data, bytes.size, counts, &triangles, &report);
+    if (ok && stage.polygonPass) ok = stage.polygonPass(bytes.data, bytes.size, counts, &polygons, &report);
+    double fillEnd = now();
+    if (!ok) {
+        fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, report.failure);
+        freeFileBytes(&bytes);
+        return false;
+    }
+
+    printf("file: %s\nstage: %s\nbytes: %zu\nface lines: %u\n", path, stage.name, bytes.size,
+           counts.faceCount);
+    if (stage.trianglePass) reportTriangles(triangles);
+    if (stage.polygonPass) reportPolygons(polygons);
+    printf("skipped faces: %u\n", report.skippedFaces);
+    printf("read seconds: %.6f\ncount seconds: %.6f\nfill seconds: %.6f\n", readEnd - start,
+           countEnd - readEnd, fillEnd - countEnd);
+    if (dump && stage.trianglePass) dumpTriangles(triangles);
+    if (dump && stage.polygonPass) dumpPolygons(polygons);
+    freeTriangleMesh(&triangles);
+    freePolygonMesh(&polygons);
+    freeFileBytes(&bytes);
+    return true;
+}
+
+int main(int argc, char** argv) {
+    const Stage* stage = nullptr;
+    bool dump = false;
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        if (strcmp(argv[first], "--dump") == 0) {
+            dump = true;
+        } else if (strcmp(argv[first], "--stage") == 0 && first + 1 < argc) {
+            ++first;
+            for (const Stage& s : STAGES) {
+                if (strcmp(s.name, argv[first]) == 0) stage = &s;
+            }
+            if (!stage) {
+                fprintf(stderr, "[ERROR] Unknown stage \"%s\"\n%s", argv[first], USAGE);
+                return 2;
+            }
+        } else {
+            fprintf(stderr, "%s", USAGE);
+            return argv[first][1] == 'h' || strcmp(argv[first], "--help") == 0 ? 0 : 2;
+        }
+    }
+    if (!stage || first == argc) {
+        fprintf(stderr, "%s", USAGE);
+        return 2;
+    }
+    bool allRead = true;
+    for (int i = first; i < argc; ++i) {
+        if (i > first) printf("\n");
+        allRead = inspect(argv[i], *stage, dump) && allRead;
+    }
+    return allRead ? 0 : 1;
+}
