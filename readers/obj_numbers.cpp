@@ -15,19 +15,19 @@ inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The powers of ten that a double holds exactly: 10^22 is the last one (5^22 < 2^53).
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactPower = 22;
+constexpr int MAX_EXACT_POWER = 22;
 
 // Within those bounds every value lies between 1e-22 and 2^53 * 1e22, far inside the normal floats:
 // no subnormal float, which would round at other bits, and no overflow to infinity.
 static_assert(1e-22 > FLT_MIN && 9007199254740992.0 * 1e22 < FLT_MAX, "fast path leaves the normal floats");
 
 // A mantissa must stay below 2^53 to be an exact double; 2^53 has 16 digits, so a 17th means sscanf.
-constexpr int kMaxDigits = 16;
+constexpr int MAX_DIGITS = 16;
 
 // Exponents are accumulated up to here; past it the number is left to sscanf.
-constexpr int kExponentLimit = 100000;
+constexpr int EXPONENT_LIMIT = 100000;
 
 const char* scanFloatWithScanf(const char* text, float* value) {
     float read;
@@ -53,7 +53,7 @@ const char* scanPlainDecimal(const char* p, float* value) {
     const char* integer = p;
     for (; isDigit(*p); ++p) {
         if (mantissa == 0 && *p == '0') continue;
-        if (++digits > kMaxDigits) return nullptr;
+        if (++digits > MAX_DIGITS) return nullptr;
         mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
     }
     bool anyDigit = p != integer;
@@ -62,7 +62,7 @@ const char* scanPlainDecimal(const char* p, float* value) {
         for (; isDigit(*p); ++p) {
             --scale;
             if (mantissa == 0 && *p == '0') continue;
-            if (++digits > kMaxDigits) return nullptr;
+            if (++digits > MAX_DIGITS) return nullptr;
             mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
         }
         anyDigit |= p != fraction;
@@ -78,7 +78,7 @@ const char* scanPlainDecimal(const char* p, float* value) {
         // glibc takes "1e" and "1e+" whole and still reads 1; that rare shape is sscanf's.
         if (!isDigit(*e)) return nullptr;
         for (; isDigit(*e); ++e) {
-            if (exponent >= kExponentLimit) return nullptr;
+            if (exponent >= EXPONENT_LIMIT) return nullptr;
             exponent = exponent * 10 + (*e - '0');
         }
         if (negativeExponent) exponent = -exponent;
@@ -91,11 +91,12 @@ const char* scanPlainDecimal(const char* p, float* value) {
         return p;
     }
     int64_t power = scale + exponent;
-    if (mantissa >= (uint64_t{1} << 53) || power < -kMaxExactPower || power > kMaxExactPower) return nullptr;
+    if (mantissa >= (uint64_t{1} << 53) || power < -MAX_EXACT_POWER || power > MAX_EXACT_POWER)
+        return nullptr;
 
     // Both operands are exact doubles, so the one operation rounds the decimal value correctly to a double.
     double exact = static_cast<double>(mantissa);
-    double rounded = power >= 0 ? exact * kExactPowers[power] : exact / kExactPowers[-power];
+    double rounded = power >= 0 ? exact * EXACT_POWERS[power] : exact / EXACT_POWERS[-power];
 
     // Rounding the double once more to a float gives the float nearest to the decimal unless the double
     // landed exactly halfway between two floats: the decimal may lie on either side of that midpoint.
@@ -103,8 +104,8 @@ const char* scanPlainDecimal(const char* p, float* value) {
     // a one and 28 zeros.
     uint64_t bits;
     memcpy(&bits, &rounded, sizeof bits);
-    constexpr uint64_t kDroppedBits = (uint64_t{1} << 29) - 1;
-    if ((bits & kDroppedBits) == uint64_t{1} << 28) return nullptr;
+    constexpr uint64_t DROPPED_BITS = (uint64_t{1} << 29) - 1;
+    if ((bits & DROPPED_BITS) == uint64_t{1} << 28) return nullptr;
 
     float result = static_cast<float>(rounded);
     *value = negative ? -result : result;
@@ -126,15 +127,16 @@ const char* scanInt(const char* text, int* value) {
     if (!isDigit(*p)) return nullptr;
 
     // Magnitudes beyond 2^31 stay at 2^31 + 1, which saturates either way.
-    constexpr uint64_t kCap = uint64_t{1} << 31;
+    constexpr uint64_t CAP = uint64_t{1} << 31;
     uint64_t magnitude = 0;
     for (; isDigit(*p); ++p) {
         magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-        if (magnitude > kCap) magnitude = kCap + 1;
+        if (magnitude > CAP) magnitude = CAP + 1;
     }
-    if (negative)
-        *value = magnitude >= kCap ? INT_MIN : -static_cast<int>(magnitude);
-    else
+    if (negative) {
+        *value = magnitude >= CAP ? INT_MIN : -static_cast<int>(magnitude);
+    } else {
         *value = magnitude > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(magnitude);
+    }
     return p;
 }

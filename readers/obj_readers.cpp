@@ -10,6 +10,19 @@
 
 static const char* const OUT_OF_MEMORY = "out of memory";
 
+// Ends a filling pass that ran out of memory: the mesh is given back whole.
+static bool outOfMemory(TriangleMesh* mesh, ObjReadReport* report) {
+    freeTriangleMesh(mesh);
+    report->failure = OUT_OF_MEMORY;
+    return false;
+}
+
+static bool outOfMemory(PolygonMesh* mesh, ObjReadReport* report) {
+    freePolygonMesh(mesh);
+    report->failure = OUT_OF_MEMORY;
+    return false;
+}
+
 bool countObjLines(const char* bytes, size_t size, ObjCounts* counts, ObjReadReport* report) {
     *counts = ObjCounts{};
     LineCursor cursor;
@@ -152,16 +165,10 @@ static void setVertexCounts(const VertexArrays& v, Mesh* mesh) {
 bool readPointsPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report) {
     *mesh = TriangleMesh{};
-    if (!allocateFloats(&mesh->positions, counts.positionCount, 3)) {
-        report->failure = OUT_OF_MEMORY;
-        return false;
-    }
+    if (!allocateFloats(&mesh->positions, counts.positionCount, 3)) return outOfMemory(mesh, report);
     VertexArrays v = vertexArrays(counts, mesh->positions, nullptr, nullptr);
-    if (!fillLines(bytes, size, &v, [](char*, VertexArrays&) { return true; })) {
-        freeTriangleMesh(mesh);
-        report->failure = OUT_OF_MEMORY;
-        return false;
-    }
+    if (!fillLines(bytes, size, &v, [](char*, VertexArrays&) { return true; }))
+        return outOfMemory(mesh, report);
     mesh->positionCount = v.positionsRead;
     return true;
 }
@@ -200,10 +207,7 @@ static bool readNineIndices(const char* text, Corner corners[3]) {
 
 bool readTrianglesPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                        ObjReadReport* report) {
-    if (!startTriangleMesh(counts, counts.faceCount, mesh)) {
-        report->failure = OUT_OF_MEMORY;
-        return false;
-    }
+    if (!startTriangleMesh(counts, counts.faceCount, mesh)) return outOfMemory(mesh, report);
     uint32_t skipped = 0;
     VertexArrays v = vertexArrays(counts, mesh->positions, mesh->normals, mesh->texcoords);
     // The draw of this stage uses all three arrays, so a face needs every kind.
@@ -221,11 +225,7 @@ bool readTrianglesPass(const char* bytes, size_t size, const ObjCounts& counts, 
         for (int c = 0; c < 3; ++c) setCorner(triangle, c, corners[c]);
         return true;
     });
-    if (!finished) {
-        freeTriangleMesh(mesh);
-        report->failure = OUT_OF_MEMORY;
-        return false;
-    }
+    if (!finished) return outOfMemory(mesh, report);
     setVertexCounts(v, mesh);
     report->skippedFaces = skipped;
     return true;
@@ -296,10 +296,8 @@ static bool readFaceCorners(char* rest, FaceForm form, CornerReader read, const 
 // face line among the valid ones; the triangles its fan adds are appended after all face slots.
 static bool readFans(const char* bytes, size_t size, const ObjCounts& counts, CornerReader read,
                      TriangleMesh* mesh, ObjReadReport* report) {
-    if (!startTriangleMesh(counts, counts.faceCount + counts.addedTriangleCount, mesh)) {
-        report->failure = OUT_OF_MEMORY;
-        return false;
-    }
+    if (!startTriangleMesh(counts, counts.faceCount + counts.addedTriangleCount, mesh))
+        return outOfMemory(mesh, report);
     mesh->triangleCount = counts.faceCount;
     FaceForm form = faceForm(counts.normalCount, counts.texcoordCount);
     CornerList list;
@@ -316,11 +314,7 @@ static bool readFans(const char* bytes, size_t size, const ObjCounts& counts, Co
         return storeFan(mesh, faceSlot++, list.corners, k);
     });
     free(list.corners);
-    if (!finished) {
-        freeTriangleMesh(mesh);
-        report->failure = OUT_OF_MEMORY;
-        return false;
-    }
+    if (!finished) return outOfMemory(mesh, report);
     // Close the gap the faces left out would leave between the face slots and the added triangles.
     uint32_t added = mesh->triangleCount - counts.faceCount;
     if (faceSlot < counts.faceCount) {
@@ -372,11 +366,7 @@ bool readPolygonsPass(const char* bytes, size_t size, const ObjCounts& counts, P
         mesh->faces = static_cast<PolygonFace*>(calloc(counts.faceCount, sizeof(PolygonFace)));
         ok = mesh->faces != nullptr;
     }
-    if (!ok) {
-        freePolygonMesh(mesh);
-        report->failure = OUT_OF_MEMORY;
-        return false;
-    }
+    if (!ok) return outOfMemory(mesh, report);
     FaceForm form = faceForm(counts.normalCount, counts.texcoordCount);
     CornerList list;
     uint32_t skipped = 0;
@@ -401,11 +391,7 @@ bool readPolygonsPass(const char* bytes, size_t size, const ObjCounts& counts, P
         return true;
     });
     free(list.corners);
-    if (!finished) {
-        freePolygonMesh(mesh);
-        report->failure = OUT_OF_MEMORY;
-        return false;
-    }
+    if (!finished) return outOfMemory(mesh, report);
     setVertexCounts(v, mesh);
     report->skippedFaces = skipped;
     return true;

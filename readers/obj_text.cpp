@@ -1,6 +1,8 @@
 // The text of an OBJ file: its bytes, the line loop, the keywords and index resolution.
 #include "readers/obj_text.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,13 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
     FILE* file = fopen(path, "rb");
     if (!file) return FILE_CANNOT_OPEN;
 
-    // Read in growing chunks rather than trusting a size from fseek: pipes and files that grow while
-    // they are read work the same way.
+    // Start with room for the size the file has now, and grow when it gives more: pipes, and files
+    // that grow while they are read, work the same way.
     size_t capacity = 1 << 16;
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && size_t(status.st_size) >= capacity) {
+        capacity = size_t(status.st_size) + 1;
+    }
     char* data = static_cast<char*>(malloc(capacity + 1));
     size_t size = 0;
     const char* failure = nullptr;
