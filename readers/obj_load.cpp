@@ -17,7 +17,7 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
         return false;
     }
     ObjReadReport report;
-    bool loaded = readObjMemory(bytes.data, bytes.size, pass, mesh, &report);
+    bool loaded = readObjBytes(bytes.data, bytes.size, pass, mesh, &report);
     freeFileBytes(&bytes);
     if (!loaded) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, report.failure);

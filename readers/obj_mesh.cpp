@@ -1,9 +1,21 @@
 // Growing and freeing the reader's records.
 #include "readers/obj_mesh.h"
 
+#include <sys/mman.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+void* allocateArray(size_t bytes) {
+    const size_t LARGE_PAGE = size_t(2) << 20;
+    if (bytes < 2 * LARGE_PAGE) return malloc(bytes);
+    void* memory = nullptr;
+    size_t rounded = (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+    if (posix_memalign(&memory, LARGE_PAGE, rounded) != 0) return nullptr;
+    madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: without large pages nothing changes
+    return memory;
+}
 
 int growTriangles(TriangleMesh* mesh, int n) {
     if (n < 1 || mesh->triangleCount > uint32_t(INT_MAX - n)) return -1;
@@ -22,6 +34,15 @@ int growTriangles(TriangleMesh* mesh, int n) {
     memset(mesh->triangles + oldCount, 0, size_t(n) * sizeof(Triangle));
     mesh->triangleCount = needed;
     return int(oldCount);
+}
+
+void shrinkTriangles(TriangleMesh* mesh) {
+    if (mesh->triangleCount == 0 || mesh->triangleCount == mesh->triangleCapacity) return;
+    Triangle* shrunk =
+        static_cast<Triangle*>(realloc(mesh->triangles, size_t(mesh->triangleCount) * sizeof(Triangle)));
+    if (!shrunk) return;  // keeping the larger array is no fault
+    mesh->triangles = shrunk;
+    mesh->triangleCapacity = mesh->triangleCount;
 }
 
 void freeTriangleMesh(TriangleMesh* mesh) {

@@ -2,7 +2,13 @@
 // as polygons.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// malloc for the large arrays of a mesh: memory that free gives back, asked to be mapped in large
+// pages where the system offers them, since faulting in small pages costs a large file's reading
+// as much time again as parsing a fifth of it.
+void* allocateArray(size_t bytes);
 
 // The indices of one triangle, zero-based, one entry per corner in the order of the face line.
 // Plain data: arrays of it are allocated, copied and cleared as raw memory.
@@ -33,6 +39,9 @@ struct TriangleMesh {
 // geometrically, so that appending a triangle at a time costs amortised constant time; it may move.
 // Returns -1, and changes nothing, when memory runs out or the count would pass INT_MAX.
 int growTriangles(TriangleMesh* mesh, int n);
+
+// Gives back the room growTriangles left beyond triangleCount.
+void shrinkTriangles(TriangleMesh* mesh);
 
 void freeTriangleMesh(TriangleMesh* mesh);
 

@@ -47,26 +47,28 @@ const char* scanPlainDecimal(const char* p, float* value) {
     // "0x" starts a hexadecimal float, or a failure; only the first zero counts ("00x1" reads 0).
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return nullptr;
 
+    // The value is mantissa * 10^(scale + exponent). Leading zeros are no significant digits; the
+    // mantissa may wrap around while digits are taken, but then there are too many digits for it anyway.
+    const char* start = p;
+    while (*p == '0') ++p;
+    const char* significant = p;
     uint64_t mantissa = 0;
-    int digits = 0;     // significant digits in mantissa: the leading zeros do not count
-    int64_t scale = 0;  // the value is mantissa * 10^(scale + exponent)
-    const char* integer = p;
-    for (; isDigit(*p); ++p) {
-        if (mantissa == 0 && *p == '0') continue;
-        if (++digits > MAX_DIGITS) return nullptr;
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    }
-    bool anyDigit = p != integer;
+    for (; isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    int64_t digits = p - significant;
+    int64_t scale = 0;
+    bool anyDigit = p != start;
     if (*p == '.') {
         const char* fraction = ++p;
-        for (; isDigit(*p); ++p) {
-            --scale;
-            if (mantissa == 0 && *p == '0') continue;
-            if (++digits > MAX_DIGITS) return nullptr;
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        if (digits == 0) {
+            while (*p == '0') ++p;
         }
+        significant = p;
+        for (; isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        digits += p - significant;
+        scale = -(p - fraction);
         anyDigit |= p != fraction;
     }
+    if (digits > MAX_DIGITS) return nullptr;
     // No digit: ".", "inf", "nan", a lone sign, nothing at all.
     if (!anyDigit) return nullptr;
 
@@ -119,24 +121,11 @@ const char* scanFloat(const char* text, float* value) {
     return end ? end : scanFloatWithScanf(text, value);
 }
 
-const char* scanInt(const char* text, int* value) {
-    const char* p = text;
-    while (isBlank(*p)) ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    if (!isDigit(*p)) return nullptr;
-
-    // Magnitudes beyond 2^31 stay at 2^31 + 1, which saturates either way.
-    constexpr uint64_t CAP = uint64_t{1} << 31;
-    uint64_t magnitude = 0;
-    for (; isDigit(*p); ++p) {
-        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-        if (magnitude > CAP) magnitude = CAP + 1;
+void readFloats(const char* text, float* values, int count) {
+    int i = 0;
+    for (; i < count && text; ++i) {
+        text = scanFloat(text, &values[i]);
+        if (!text) break;
     }
-    if (negative) {
-        *value = magnitude >= CAP ? INT_MIN : -static_cast<int>(magnitude);
-    } else {
-        *value = magnitude > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(magnitude);
-    }
-    return p;
+    for (; i < count; ++i) values[i] = 0.0f;
 }

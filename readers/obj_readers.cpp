@@ -28,21 +28,12 @@ bool countObjLines(const char* bytes, size_t size, ObjCounts* counts, ObjReadRep
     LineCursor cursor;
     startLines(&cursor, bytes, size);
     uint64_t positions = 0, normals = 0, texcoords = 0, faces = 0;
-    while (char* line = nextLine(&cursor)) {
-        char* rest;
-        switch (lineKind(line, &rest)) {
-            case LINE_POSITION: ++positions; break;
-            case LINE_NORMAL: ++normals; break;
-            case LINE_TEXCOORD: ++texcoords; break;
-            case LINE_FACE: {
-                ++faces;
-                uint32_t corners = countTokens(rest);
-                counts->cornerCount += corners;
-                if (corners > 3) counts->addedTriangleCount += corners - 3;
-                break;
-            }
-            case LINE_OTHER: break;
-        }
+    LineKind kind;
+    while (nextLineKind(&cursor, &kind)) {
+        positions += kind == LINE_POSITION;
+        normals += kind == LINE_NORMAL;
+        texcoords += kind == LINE_TEXCOORD;
+        faces += kind == LINE_FACE;
     }
     bool outOfMemory = cursor.outOfMemory;
     finishLines(&cursor);
@@ -51,8 +42,7 @@ bool countObjLines(const char* bytes, size_t size, ObjCounts* counts, ObjReadRep
         return false;
     }
     // Indices are ints: a kind with more entries than INT_MAX could not be indexed.
-    if (positions > INT_MAX || normals > INT_MAX || texcoords > INT_MAX ||
-        faces + counts->addedTriangleCount > INT_MAX) {
+    if (positions > INT_MAX || normals > INT_MAX || texcoords > INT_MAX || faces > INT_MAX) {
         report->failure = "too many lines";
         return false;
     }
@@ -84,9 +74,9 @@ static void storeFloats(float* array, int width, uint32_t count, uint32_t* read,
 // Walks the lines of bytes, stores every vertex line, and calls face(rest, vertices) for every face
 // line. face returns false to stop the walk (memory ran out). False when the walk did not finish.
 template <typename FaceHandler>
-static bool fillLines(const char* bytes, size_t size, VertexArrays* v, FaceHandler&& face) {
+static bool fillLines(char* bytes, size_t size, VertexArrays* v, FaceHandler&& face) {
     LineCursor cursor;
-    startLines(&cursor, bytes, size);
+    startLinesInPlace(&cursor, bytes, size);
     bool finished = true;
     while (char* line = nextLine(&cursor)) {
         char* rest;
@@ -112,7 +102,7 @@ static bool fillLines(const char* bytes, size_t size, VertexArrays* v, FaceHandl
 static bool allocateFloats(float** array, uint32_t count, int width) {
     *array = nullptr;
     if (count == 0) return true;
-    *array = static_cast<float*>(malloc(size_t(count) * width * sizeof(float)));
+    *array = static_cast<float*>(allocateArray(size_t(count) * width * sizeof(float)));
     return *array != nullptr;
 }
 
@@ -162,7 +152,7 @@ static void setVertexCounts(const VertexArrays& v, Mesh* mesh) {
 
 // --- Points --------------------------------------------------------------------------------------
 
-bool readPointsPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+bool readPointsPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report) {
     *mesh = TriangleMesh{};
     if (!allocateFloats(&mesh->positions, counts.positionCount, 3)) return outOfMemory(mesh, report);
@@ -175,13 +165,13 @@ bool readPointsPass(const char* bytes, size_t size, const ObjCounts& counts, Tri
 
 // --- Triangles and fans ---------------------------------------------------------------------------
 
-// Starts a triangle mesh: vertex arrays at their counted sizes and room for every triangle the fans
-// of the counted faces make, so that growTriangles never has to move the array while reading.
+// Starts a triangle mesh: vertex arrays at their counted sizes and room for one triangle per counted
+// face line; growTriangles makes room for the triangles that fans add.
 static bool startTriangleMesh(const ObjCounts& counts, uint64_t triangles, TriangleMesh* mesh) {
     *mesh = TriangleMesh{};
     bool ok = allocateVertices(counts, true, &mesh->positions, &mesh->normals, &mesh->texcoords);
     if (ok && triangles) {
-        mesh->triangles = static_cast<Triangle*>(malloc(size_t(triangles) * sizeof(Triangle)));
+        mesh->triangles = static_cast<Triangle*>(allocateArray(size_t(triangles) * sizeof(Triangle)));
         ok = mesh->triangles != nullptr;
         mesh->triangleCapacity = ok ? uint32_t(triangles) : 0;
     }
@@ -205,7 +195,7 @@ static bool readNineIndices(const char* text, Corner corners[3]) {
     return true;
 }
 
-bool readTrianglesPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+bool readTrianglesPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                        ObjReadReport* report) {
     if (!startTriangleMesh(counts, counts.faceCount, mesh)) return outOfMemory(mesh, report);
     uint32_t skipped = 0;
@@ -249,15 +239,56 @@ static bool storeFan(TriangleMesh* mesh, uint32_t first, const Corner* corners, 
     return true;
 }
 
-// Reads one corner token into corner; the fan readers differ only in this.
-typedef bool (*CornerReader)(char* token, FaceForm form, Corner* corner);
+// A corner reader reads the corner token that starts at text (not a blank) into corner, clears *ok
+// when it cannot, and returns where the token ends. The line is the reader's own copy, so a token may
+// be cut out of it in place. The fan readers differ only in their corner reader.
+typedef char* (*CornerReader)(char* text, FaceForm form, Corner* corner, bool* ok);
 
-static bool readCornerFixed(char* token, FaceForm form, Corner* corner) {
-    return readCornerInForm(token, form, &corner->position, &corner->normal, &corner->texcoord);
+static inline bool isTokenEnd(char c) { return c == ' ' || c == '\t' || c == '\0'; }
+
+static char* tokenEnd(char* text) {
+    while (!isTokenEnd(*text)) ++text;
+    return text;
 }
 
-static bool readCornerAnyForm(char* token, FaceForm, Corner* corner) {
-    return parseFaceToken(token, &corner->position, &corner->normal, &corner->texcoord);
+static char* readCornerFixed(char* text, FaceForm form, Corner* corner, bool* ok) {
+    char* end = tokenEnd(text);
+    char kept = *end;
+    *end = '\0';
+    if (!readCornerInForm(text, form, &corner->position, &corner->normal, &corner->texcoord)) *ok = false;
+    *end = kept;
+    return end;
+}
+
+// An index part that starts right at text with a sign or a digit, read as "%d" reads it.
+static inline const char* indexAt(const char* text, int* value) {
+    char c = *text;
+    if (!(c >= '0' && c <= '9') && c != '-' && c != '+') return nullptr;
+    return scanInt(text, value);
+}
+
+// Reads a corner exactly as parseFaceToken reads it. The shapes exporters write (p, p/t, p//n, p/t/,
+// p/t/n) are read straight from the line in one walk; any other token is cut out and given to
+// parseFaceToken.
+static char* readCornerAnyForm(char* text, FaceForm, Corner* corner, bool* ok) {
+    corner->normal = corner->texcoord = 1;
+    const char* p = indexAt(text, &corner->position);
+    if (p && *p == '/') {
+        ++p;
+        if (*p != '/' && !isTokenEnd(*p)) p = indexAt(p, &corner->texcoord);
+        if (p && *p == '/') {
+            ++p;
+            if (!isTokenEnd(*p)) p = indexAt(p, &corner->normal);
+        }
+    }
+    if (p && isTokenEnd(*p)) return const_cast<char*>(p);
+
+    char* end = tokenEnd(text);
+    char kept = *end;
+    *end = '\0';
+    if (!parseFaceToken(text, &corner->position, &corner->normal, &corner->texcoord)) *ok = false;
+    *end = kept;
+    return end;
 }
 
 // A growing scratch list of the corners of one face line.
@@ -278,26 +309,35 @@ static bool reserveCorners(CornerList* list, uint32_t needed) {
 }
 
 // Reads the corner tokens of a face line into list; *count is the number of tokens. A token that
-// cannot be read or resolved makes *valid false (the rest is still counted, not read).
-static bool readFaceCorners(char* rest, FaceForm form, CornerReader read, const VertexArrays& v,
-                            CornerList* list, uint32_t* count, bool* valid) {
-    *count = 0;
-    *valid = true;
-    while (char* token = nextToken(&rest)) {
-        if (!reserveCorners(list, *count + 1)) return false;
-        Corner* corner = &list->corners[*count];
-        *valid = *valid && read(token, form, corner) && resolveCorner(corner, v);
-        ++*count;
+// cannot be read or resolved makes *valid false (the tokens after it are still counted, not read).
+template <CornerReader readCorner>
+static bool readFaceCorners(char* text, FaceForm form, const VertexArrays& v, CornerList* list,
+                            uint32_t* count, bool* valid) {
+    uint32_t k = 0;
+    bool ok = true;
+    for (;;) {
+        while (*text == ' ' || *text == '\t') ++text;
+        if (*text == '\0') break;
+        if (k == list->capacity && !reserveCorners(list, k + 1)) return false;
+        Corner* corner = &list->corners[k++];
+        if (!ok) {
+            text = tokenEnd(text);
+            continue;
+        }
+        text = readCorner(text, form, corner, &ok);
+        ok = ok && resolveCorner(corner, v);
     }
+    *count = k;
+    *valid = ok;
     return true;
 }
 
 // The filling pass of both fan readers. Each valid face's first triangle goes to the slot of its
 // face line among the valid ones; the triangles its fan adds are appended after all face slots.
-static bool readFans(const char* bytes, size_t size, const ObjCounts& counts, CornerReader read,
-                     TriangleMesh* mesh, ObjReadReport* report) {
-    if (!startTriangleMesh(counts, counts.faceCount + counts.addedTriangleCount, mesh))
-        return outOfMemory(mesh, report);
+template <CornerReader readCorner>
+static bool readFans(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+                     ObjReadReport* report) {
+    if (!startTriangleMesh(counts, counts.faceCount, mesh)) return outOfMemory(mesh, report);
     mesh->triangleCount = counts.faceCount;
     FaceForm form = faceForm(counts.normalCount, counts.texcoordCount);
     CornerList list;
@@ -306,7 +346,7 @@ static bool readFans(const char* bytes, size_t size, const ObjCounts& counts, Co
     bool finished = fillLines(bytes, size, &v, [&](char* rest, VertexArrays& vertices) {
         uint32_t k;
         bool valid;
-        if (!readFaceCorners(rest, form, read, vertices, &list, &k, &valid)) return false;
+        if (!readFaceCorners<readCorner>(rest, form, vertices, &list, &k, &valid)) return false;
         if (!valid || k < 3 || faceSlot >= counts.faceCount) {
             ++skipped;
             return true;
@@ -322,19 +362,20 @@ static bool readFans(const char* bytes, size_t size, const ObjCounts& counts, Co
                 size_t(added) * sizeof(Triangle));
     }
     mesh->triangleCount = faceSlot + added;
+    shrinkTriangles(mesh);
     setVertexCounts(v, mesh);
     report->skippedFaces = skipped;
     return true;
 }
 
-bool readFanPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+bool readFanPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                  ObjReadReport* report) {
-    return readFans(bytes, size, counts, readCornerFixed, mesh, report);
+    return readFans<readCornerFixed>(bytes, size, counts, mesh, report);
 }
 
-bool readTokensPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report) {
-    return readFans(bytes, size, counts, readCornerAnyForm, mesh, report);
+    return readFans<readCornerAnyForm>(bytes, size, counts, mesh, report);
 }
 
 // --- Polygons -------------------------------------------------------------------------------------
@@ -358,7 +399,7 @@ static bool allocateFace(PolygonFace* face, uint32_t capacity, bool normals, boo
     return ok;
 }
 
-bool readPolygonsPass(const char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
+bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
                       ObjReadReport* report) {
     *mesh = PolygonMesh{};
     bool ok = allocateVertices(counts, true, &mesh->positions, &mesh->normals, &mesh->texcoords);
@@ -374,7 +415,7 @@ bool readPolygonsPass(const char* bytes, size_t size, const ObjCounts& counts, P
     bool finished = fillLines(bytes, size, &v, [&](char* rest, VertexArrays& vertices) {
         uint32_t k;
         bool valid;
-        if (!readFaceCorners(rest, form, readCornerFixed, vertices, &list, &k, &valid)) return false;
+        if (!readFaceCorners<readCornerFixed>(rest, form, vertices, &list, &k, &valid)) return false;
         if (!valid || mesh->faceCount >= counts.faceCount) {
             ++skipped;
             return true;
@@ -400,7 +441,7 @@ bool readPolygonsPass(const char* bytes, size_t size, const ObjCounts& counts, P
 // --- Both passes from memory ----------------------------------------------------------------------
 
 template <typename Pass, typename Mesh>
-static bool readBothPasses(const char* bytes, size_t size, Pass pass, Mesh* mesh, ObjReadReport* report) {
+static bool readBothPasses(char* bytes, size_t size, Pass pass, Mesh* mesh, ObjReadReport* report) {
     *report = ObjReadReport{};
     ObjCounts counts;
     if (!countObjLines(bytes, size, &counts, report)) {
@@ -410,14 +451,39 @@ static bool readBothPasses(const char* bytes, size_t size, Pass pass, Mesh* mesh
     return pass(bytes, size, counts, mesh, report);
 }
 
+bool readObjBytes(char* bytes, size_t size, TriangleMeshPass pass, TriangleMesh* mesh,
+                  ObjReadReport* report) {
+    return readBothPasses(bytes, size, pass, mesh, report);
+}
+
+bool readObjBytes(char* bytes, size_t size, PolygonMeshPass pass, PolygonMesh* mesh, ObjReadReport* report) {
+    return readBothPasses(bytes, size, pass, mesh, report);
+}
+
+// Copies the bytes, with room for the zero a filling pass puts after them.
+template <typename Pass, typename Mesh>
+static bool readCopy(const char* bytes, size_t size, Pass pass, Mesh* mesh, ObjReadReport* report) {
+    *report = ObjReadReport{};
+    *mesh = Mesh{};
+    char* copy = size < SIZE_MAX ? static_cast<char*>(allocateArray(size + 1)) : nullptr;
+    if (!copy) {
+        report->failure = OUT_OF_MEMORY;
+        return false;
+    }
+    if (size) memcpy(copy, bytes, size);
+    bool ok = readBothPasses(copy, size, pass, mesh, report);
+    free(copy);
+    return ok;
+}
+
 bool readObjMemory(const char* bytes, size_t size, TriangleMeshPass pass, TriangleMesh* mesh,
                    ObjReadReport* report) {
-    return readBothPasses(bytes, size, pass, mesh, report);
+    return readCopy(bytes, size, pass, mesh, report);
 }
 
 bool readObjMemory(const char* bytes, size_t size, PolygonMeshPass pass, PolygonMesh* mesh,
                    ObjReadReport* report) {
-    return readBothPasses(bytes, size, pass, mesh, report);
+    return readCopy(bytes, size, pass, mesh, report);
 }
 
 // --- Corner tokens --------------------------------------------------------------------------------

@@ -8,14 +8,12 @@
 
 #include "readers/obj_mesh.h"
 
-// What the counting pass found: the number of lines of each kind and the corner tokens of the faces.
+// What the counting pass found: the number of lines of each kind.
 struct ObjCounts {
     uint32_t positionCount = 0;
     uint32_t normalCount = 0;
     uint32_t texcoordCount = 0;
     uint32_t faceCount = 0;
-    uint64_t cornerCount = 0;         // corner tokens of all face lines
-    uint64_t addedTriangleCount = 0;  // triangles beyond the first that fans add: k - 3 per face of k > 3
 };
 
 // How a filling pass went.
@@ -28,34 +26,41 @@ struct ObjReadReport {
 // out.
 bool countObjLines(const char* bytes, size_t size, ObjCounts* counts, ObjReadReport* report);
 
-// Filling passes: each reads the same bytes again and stores at most what counts says. On failure
-// (false, report->failure set) the mesh holds nothing. Faces left out are counted in report; the rest
-// of the file is kept.
-typedef bool (*TriangleMeshPass)(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+// Filling passes: each reads the bytes that were counted again and stores at most what counts says.
+// A filling pass cuts its lines up where they lie, so it changes the bytes, and bytes[size] must be
+// writable. On failure (false, report->failure set) the mesh holds nothing. Faces left out are counted
+// in report; the rest of the file is kept.
+typedef bool (*TriangleMeshPass)(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                                  ObjReadReport* report);
-typedef bool (*PolygonMeshPass)(const char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
+typedef bool (*PolygonMeshPass)(char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
                                 ObjReadReport* report);
 
 // Positions only; every other line is skipped.
-bool readPointsPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+bool readPointsPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report);
 // Triangles written as three corners "p/t/n"; the rest of a face line after them is ignored. A face
 // needs all nine numbers, and the mesh positions, texcoords and normals.
-bool readTrianglesPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+bool readTrianglesPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                        ObjReadReport* report);
 // Polygons of any size, one PolygonFace per face line, corners in the form that the mesh's kinds
 // imply (see FaceForm below).
-bool readPolygonsPass(const char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
+bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
                       ObjReadReport* report);
 // Polygons of any size in the corner form of the mesh's kinds, each made a fan of triangles.
-bool readFanPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+bool readFanPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                  ObjReadReport* report);
 // Polygons of any size with every corner form, read by parseFaceToken, each made a fan of triangles.
 // The reader of every stage from here on.
-bool readTokensPass(const char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
+bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report);
 
-// Both passes over bytes held in memory: the reading entry point of tests and fuzzers.
+// Both passes over bytes that the reader may change (bytes[size] must be writable): the reading of a
+// file's bytes, read once.
+bool readObjBytes(char* bytes, size_t size, TriangleMeshPass pass, TriangleMesh* mesh, ObjReadReport* report);
+bool readObjBytes(char* bytes, size_t size, PolygonMeshPass pass, PolygonMesh* mesh, ObjReadReport* report);
+
+// Both passes over bytes held in memory, which stay as they are: the reading entry point of tests and
+// fuzzers. The bytes are copied first; "out of memory" when that fails.
 bool readObjMemory(const char* bytes, size_t size, TriangleMeshPass pass, TriangleMesh* mesh,
                    ObjReadReport* report);
 bool readObjMemory(const char* bytes, size_t size, PolygonMeshPass pass, PolygonMesh* mesh,

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "readers/obj_mesh.h"
 #include "readers/obj_numbers.h"
 
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
@@ -22,7 +24,7 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
     if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && size_t(status.st_size) >= capacity) {
         capacity = size_t(status.st_size) + 1;
     }
-    char* data = static_cast<char*>(malloc(capacity + 1));
+    char* data = static_cast<char*>(allocateArray(capacity + 1));
     size_t size = 0;
     const char* failure = nullptr;
     while (data) {
@@ -60,8 +62,13 @@ void freeFileBytes(FileBytes* bytes) {
 
 void startLines(LineCursor* cursor, const char* bytes, size_t size) {
     *cursor = LineCursor{};
-    cursor->next = bytes;
+    cursor->next = cursor->start = bytes;
     cursor->end = bytes + size;
+}
+
+void startLinesInPlace(LineCursor* cursor, char* bytes, size_t size) {
+    startLines(cursor, bytes, size);
+    cursor->text = bytes;
 }
 
 // Makes room for needed bytes plus the terminating zero.
@@ -81,27 +88,33 @@ static bool reserveLine(LineCursor* cursor, size_t needed) {
 
 char* nextLine(LineCursor* cursor) {
     if (cursor->outOfMemory || cursor->next >= cursor->end) return nullptr;
+    // In place, the line is put together where it starts: every piece moves down over the line ends
+    // before it, never past bytes not yet taken.
+    char* line = cursor->text ? cursor->text + (cursor->next - cursor->start) : nullptr;
     size_t length = 0;
     for (;;) {
-        const char* start = cursor->next;
-        const char* feed = static_cast<const char*>(memchr(start, '\n', cursor->end - start));
+        const char* piece = cursor->next;
+        const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
         const char* stop = feed ? feed : cursor->end;
         cursor->next = feed ? feed + 1 : cursor->end;
-        if (feed && stop > start && stop[-1] == '\r') --stop;
+        if (feed && stop > piece && stop[-1] == '\r') --stop;
 
-        size_t piece = stop - start;
-        if (!reserveLine(cursor, length + piece)) return nullptr;
-        memcpy(cursor->line + length, start, piece);
-        length += piece;
+        size_t pieceLength = stop - piece;
+        if (!cursor->text) {
+            if (!reserveLine(cursor, length + pieceLength)) return nullptr;
+            line = cursor->line;
+        }
+        if (line + length != piece) memmove(line + length, piece, pieceLength);
+        length += pieceLength;
 
         // A backslash at the end continues the line: it and the line end read as one blank.
-        bool continued = length > 0 && cursor->line[length - 1] == '\\';
+        bool continued = length > 0 && line[length - 1] == '\\';
         if (!continued) break;
-        cursor->line[length - 1] = ' ';
+        line[length - 1] = ' ';
         if (cursor->next >= cursor->end) break;
     }
-    cursor->line[length] = '\0';
-    return cursor->line;
+    line[length] = '\0';
+    return line;
 }
 
 void finishLines(LineCursor* cursor) {
@@ -111,54 +124,54 @@ void finishLines(LineCursor* cursor) {
 
 static bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-LineKind lineKind(char* line, char** rest) {
-    while (isBlank(*line)) ++line;
+// The kind of the line in text[0 .. length); bytes at and past length read as the end of the line.
+// *rest is the offset of the text after the keyword and its blank or tab.
+static LineKind keywordKind(const char* text, size_t length, size_t* rest) {
+    size_t i = 0;
+    while (i < length && isBlank(text[i])) ++i;
+    char c[3];
+    for (size_t k = 0; k < 3; ++k) c[k] = i + k < length ? text[i + k] : '\0';
     LineKind kind = LINE_OTHER;
-    int keywordLength = 0;
-    if (line[0] == 'v' && line[1] == 'n' && isBlank(line[2])) {
+    size_t keywordLength = 0;
+    if (c[0] == 'v' && c[1] == 'n' && isBlank(c[2])) {
         kind = LINE_NORMAL, keywordLength = 2;
-    } else if (line[0] == 'v' && line[1] == 't' && isBlank(line[2])) {
+    } else if (c[0] == 'v' && c[1] == 't' && isBlank(c[2])) {
         kind = LINE_TEXCOORD, keywordLength = 2;
-    } else if (line[0] == 'v' && isBlank(line[1])) {
+    } else if (c[0] == 'v' && isBlank(c[1])) {
         kind = LINE_POSITION, keywordLength = 1;
-    } else if (line[0] == 'f' && isBlank(line[1])) {
+    } else if (c[0] == 'f' && isBlank(c[1])) {
         kind = LINE_FACE, keywordLength = 1;
     }
-    *rest = kind == LINE_OTHER ? line : line + keywordLength + 1;
+    *rest = kind == LINE_OTHER ? i : i + keywordLength + 1;
     return kind;
 }
 
-void readFloats(const char* text, float* values, int count) {
-    int i = 0;
-    for (; i < count && text; ++i) {
-        text = scanFloat(text, &values[i]);
-        if (!text) break;
-    }
-    for (; i < count; ++i) values[i] = 0.0f;
+LineKind lineKind(char* line, char** rest) {
+    // A zero-terminated line: its zero ends the keyword tests before any length would.
+    size_t offset;
+    LineKind kind = keywordKind(line, SIZE_MAX, &offset);
+    *rest = line + offset;
+    return kind;
 }
 
-char* nextToken(char** text) {
-    char* start = *text;
-    while (isBlank(*start)) ++start;
-    if (*start == '\0') {
-        *text = start;
-        return nullptr;
+bool nextLineKind(LineCursor* cursor, LineKind* kind) {
+    if (cursor->outOfMemory || cursor->next >= cursor->end) return false;
+    const char* piece = cursor->next;
+    const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
+    const char* stop = feed ? feed : cursor->end;
+    if (feed && stop > piece && stop[-1] == '\r') --stop;
+    if (stop > piece && stop[-1] == '\\') {
+        // The line goes on: put it together to find its keyword.
+        char* line = nextLine(cursor);
+        if (!line) return false;
+        char* rest;
+        *kind = lineKind(line, &rest);
+        return true;
     }
-    char* stop = start;
-    while (*stop != '\0' && !isBlank(*stop)) ++stop;
-    *text = *stop ? stop + 1 : stop;
-    *stop = '\0';
-    return start;
-}
-
-uint32_t countTokens(const char* text) {
-    uint32_t count = 0;
-    for (;;) {
-        while (isBlank(*text)) ++text;
-        if (*text == '\0') return count;
-        ++count;
-        while (*text != '\0' && !isBlank(*text)) ++text;
-    }
+    cursor->next = feed ? feed + 1 : cursor->end;
+    size_t rest;
+    *kind = keywordKind(piece, stop - piece, &rest);
+    return true;
 }
 
 bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t* resolved) {

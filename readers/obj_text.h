@@ -22,21 +22,28 @@ enum FileReadResult {
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
 void freeFileBytes(FileBytes* bytes);
 
-// Walks the logical lines of a text held in memory. Each line is copied, whole at any length, into a
-// buffer of the cursor's own and zero-terminated there, so that a pass may cut it up in place:
+// Walks the logical lines of a text held in memory and hands each out zero-terminated, whole at any
+// length, so that a pass may cut it up in place:
 // - "\n" and "\r\n" end a line, and neither is part of the line;
 // - a line whose last character is a backslash continues on the next one: the backslash and the line
 //   end become one blank;
 // - bytes after a NUL inside a line are kept but, as for any C string, not seen by the parsers.
+// A cursor either copies each line into a buffer of its own (the text stays as it is), or assembles
+// it where it lies in the text (no copy; the text is changed up to the end of the line handed out).
 struct LineCursor {
     const char* next = nullptr;  // the first byte not yet taken
     const char* end = nullptr;
-    char* line = nullptr;  // malloc'd buffer holding the current line
+    char* text = nullptr;         // in place: the text, writable; else null
+    const char* start = nullptr;  // the first byte of the text
+    char* line = nullptr;         // copying: malloc'd buffer holding the current line
     size_t capacity = 0;
     bool outOfMemory = false;  // set when the buffer could not grow; the walk then stops
 };
 
+// Copies every line; the text is only read.
 void startLines(LineCursor* cursor, const char* bytes, size_t size);
+// Assembles every line in the text itself; bytes[size] must be writable (it takes the last zero).
+void startLinesInPlace(LineCursor* cursor, char* bytes, size_t size);
 // The next line, or null at the end of the text (or when memory ran out).
 char* nextLine(LineCursor* cursor);
 void finishLines(LineCursor* cursor);
@@ -49,15 +56,9 @@ enum LineKind { LINE_OTHER, LINE_NORMAL, LINE_TEXCOORD, LINE_POSITION, LINE_FACE
 // Sets *rest to the text after the keyword and its blank or tab.
 LineKind lineKind(char* line, char** rest);
 
-// Reads up to count floats with scanFloat into values; the components that the text does not give
-// (it ends, or the next one is not a number) are 0.
-void readFloats(const char* text, float* values, int count);
-
-// Splits off the next token of text at blanks and tabs, in place: the token is zero-terminated and
-// *text moves past it. Null when no token is left.
-char* nextToken(char** text);
-// The number of tokens nextToken would split text into, without changing it.
-uint32_t countTokens(const char* text);
+// The kind of the next line, which is then passed over: the same lines as nextLine gives, without
+// copying them. False at the end of the text (or when memory ran out).
+bool nextLineKind(LineCursor* cursor, LineKind* kind);
 
 // Turns a 1-based OBJ index into a zero-based one. A negative index counts back from the entries of
 // its kind read so far (-1 is the last one read before the face line). False when the index names no

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +98,39 @@ TEST(ObjLines, KeepLinesOfAnyLengthWhole) {
     std::vector<std::string> lines = linesOf(longLine + "\nv 4 5 6\n");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], longLine);
+}
+
+// The counting pass passes lines over without copying them and the filling pass puts them together
+// in place: on any text, both must see the lines that the copying walk hands out.
+TEST(ObjLines, EveryWalkSeesTheSameLines) {
+    std::mt19937 random(7);
+    const char alphabet[] = "vfnt \t\\\r\n\n1/#";
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int i = random() % 40; i > 0; --i) text += alphabet[random() % (sizeof alphabet - 1)];
+        if (random() % 8 == 0) text.insert(random() % (text.size() + 1), 1, '\0');
+
+        std::vector<std::string> copied = linesOf(text);
+        std::string writable = text + '\0';
+        LineCursor cursor;
+        startLinesInPlace(&cursor, &writable[0], text.size());
+        std::vector<std::string> inPlace;
+        while (char* line = nextLine(&cursor)) inPlace.push_back(line);
+        finishLines(&cursor);
+        ASSERT_EQ(inPlace, copied) << testing::PrintToString(text);
+
+        startLines(&cursor, text.data(), text.size());
+        size_t index = 0;
+        LineKind kind;
+        while (nextLineKind(&cursor, &kind)) {
+            ASSERT_LT(index, copied.size()) << testing::PrintToString(text);
+            char* rest;
+            std::string line = copied[index++];
+            ASSERT_EQ(kind, lineKind(&line[0], &rest)) << testing::PrintToString(text);
+        }
+        finishLines(&cursor);
+        ASSERT_EQ(index, copied.size()) << testing::PrintToString(text);
+    }
 }
 
 TEST(ObjLines, KeywordsAfterBlanksAndTabsWithTheFirstMatchDeciding) {
@@ -379,6 +413,34 @@ TEST(TokensReader, MixedFormsRelativeIndicesAndFacesBeforeTheirVertexData) {
     EXPECT_EQ(allCorners(read.mesh),
               (std::vector<std::string>{"0/0/0 1/1/0 2/0/0", "0/1/1 1/0/0 2/0/0", "0/0/0 1/1/1 3/0/0"}));
     EXPECT_EQ(read.report.skippedFaces, 0u);
+}
+
+// The reader takes common corner shapes straight from the line; every token must still read as
+// parseFaceToken reads it.
+TEST(TokensReader, ReadsEveryCornerAsParseFaceTokenReadsIt) {
+    std::string vertices;
+    for (int i = 0; i < 9; ++i) vertices += "v 0 0 0\nvt 0 0\nvn 0 0 1\n";
+    std::mt19937 random(11);
+    const char alphabet[] = "0123456789//-+x\v";
+    for (int round = 0; round < 20000; ++round) {
+        std::string token;
+        for (int i = 1 + random() % 7; i > 0; --i) token += alphabet[random() % (sizeof alphabet - 1)];
+
+        std::string parsed = token;
+        int position, normal, texcoord;
+        bool valid = parseFaceToken(&parsed[0], &position, &normal, &texcoord);
+        uint32_t p = 0, n = 0, t = 0;
+        valid = valid && resolveIndex(position, 9, 9, &p) && resolveIndex(normal, 9, 9, &n) &&
+                resolveIndex(texcoord, 9, 9, &t);
+
+        Read read(vertices + "f " + token + " 1 1\n", readTokensPass);
+        ASSERT_EQ(read.mesh.triangleCount, valid ? 1u : 0u) << token;
+        if (valid) {
+            EXPECT_EQ(corners(read.mesh.triangles[0]),
+                      std::to_string(p) + "/" + std::to_string(t) + "/" + std::to_string(n) + " 0/0/0 0/0/0")
+                << token;
+        }
+    }
 }
 
 TEST(TokensReader, ReadsWhatTheFanReaderReadsOnAFileItReadsInFull) {
