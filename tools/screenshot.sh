@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Takes a screenshot of one program of the series on a private X server.
 #
-#   tools/screenshot.sh PROGRAM OUT.png [--keys "KEY ..."] [OBJ-FILE ...]
+#   tools/screenshot.sh PROGRAM OUT.png [--drag "DX DY"] [--keys "KEYS"] ... [OBJ-FILE ...]
 #
 # The program starts in the sample assets folder; each OBJ file (relative to that folder, or a full
-# path) is loaded with L through the console prompt, then the keys are pressed (xdotool key names,
-# for instance "d d d" to move the light), then the window is written to OUT.png.
+# path) is loaded with L through the console prompt; then, in the order given, each --drag turns the
+# scene with a left drag of DX, DY pixels from the window's centre, and each --keys presses keys
+# (the arguments of "xdotool key": key names such as "d d d", or "--repeat 40 d" to move the light
+# 40 steps); then the window is written to OUT.png.
 # The program and the capture tool are built first in build/ (as tools/run.sh builds it), unless
 # POLYVISTA_BUILD names a build folder whose bin/ already holds them.
 set -euo pipefail
@@ -13,29 +15,29 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin="${POLYVISTA_BUILD:-$root/build}/bin"
 
 if [ $# -lt 2 ]; then
-  sed -n '4,10p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 program=$1
 out=$(realpath -m "$2")
 shift 2
-extra_keys=""
+actions=()
 files=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --keys) extra_keys=$2; shift 2 ;;
+    --keys | --drag) actions+=("$1" "$2"); shift 2 ;;
     *) files+=("$1"); shift ;;
   esac
 done
 
 if [ -z "${POLYVISTA_SCREENSHOT_SERVER:-}" ]; then
   if [ -z "${POLYVISTA_BUILD:-}" ]; then
-    [ -f "$root/build/CMakeCache.txt" ] || cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$root/build" -j "$(nproc)" --target "$program" pv-shot >/dev/null
   fi
   # Always a server of our own, so no other window can cover the picture.
   POLYVISTA_SCREENSHOT_SERVER=1 DISPLAY= exec "$root/tools/with-xvfb.sh" "$0" "$program" "$out" \
-    --keys "$extra_keys" "${files[@]}"
+    "${actions[@]}" "${files[@]}"
 fi
 
 work=$(mktemp -d)
@@ -60,10 +62,18 @@ for file in "${files[@]}"; do
     sleep 0.1
   done
 done
-if [ -n "$extra_keys" ]; then
-  # shellcheck disable=SC2086
-  xdotool key --delay 30 $extra_keys
-fi
+for ((i = 0; i < ${#actions[@]}; i += 2)); do
+  case "${actions[i]}" in
+    --drag)
+      read -r dx dy <<<"${actions[i + 1]}"
+      xdotool mousemove --window "$window" 320 240 mousedown 1 mousemove_relative --sync -- "$dx" "$dy" mouseup 1
+      ;;
+    --keys)
+      # shellcheck disable=SC2086
+      xdotool key --delay 5 ${actions[i + 1]}
+      ;;
+  esac
+done
 sleep 1
 "$bin/pv-shot" "$out"
 cat "$work/stderr" >&2

@@ -252,7 +252,7 @@ class ViewerGL : public ::testing::Test {
     static void SetUpTestSuite() {
         const char* display = getenv("DISPLAY");
         if (!display || !*display) return;  // every test then fails in SetUp with the reason
-        pinSoftwareGLDriver();
+        prepareSoftwareGL();
         static char programName[] = "shell_gl_tests";
         static char* argv[] = {programName, nullptr};
         int argc = 1;

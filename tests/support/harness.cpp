@@ -378,7 +378,8 @@ std::string makeTemporaryFolder() {
     return pattern;
 }
 
-void pinSoftwareGLDriver() {
+void prepareSoftwareGL() {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     std::vector<std::string> folders;
     if (const char* configured = getenv("LIBGL_DRIVERS_PATH")) {
         std::stringstream list(configured);

@@ -101,7 +101,10 @@ std::string currentDirectory();
 // A fresh empty folder under the system's temporary folder.
 std::string makeTemporaryFolder();
 
-// Keeps Mesa's software GL driver loaded until the process ends. libGL unloads the driver when the
-// last context goes, and the leak checker then can no longer tell the driver's own allocations from
-// the program's: pinned, they keep their module name and its suppression applies.
-void pinSoftwareGLDriver();
+// Readies Mesa's software GL driver for a test process; call it before the first GL context.
+// - It keeps the driver loaded until the process ends. libGL unloads the driver when the last context
+//   goes, and the leak checker then can no longer tell the driver's own allocations from the
+//   program's: pinned, they keep their module name and its suppression applies.
+// - It switches Mesa's shader disk cache off: the cache's writer thread, still busy while the process
+//   exits, now and again made the leak checker's scan at exit crash.
+void prepareSoftwareGL();
