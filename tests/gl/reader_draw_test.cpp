@@ -23,6 +23,7 @@
 #include "readers/polygons_mesh.h"
 #include "readers/tokens_mesh.h"
 #include "readers/triangles_mesh.h"
+#include "support/gl_window.h"
 #include "support/harness.h"
 
 namespace {
@@ -374,24 +375,12 @@ class ReaderDraw : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         fixtureFolder = makeTemporaryFolder();
-        const char* display = getenv("DISPLAY");
-        if (!display || !*display) return;  // every test then fails in SetUp with the reason
-        prepareSoftwareGL();
-        static char programName[] = "reader_gl_tests";
-        static char* argv[] = {programName, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGB);
-        glutInitWindowSize(WIDTH, HEIGHT);
-        window = glutCreateWindow("Polyvista");
-        windowCreated = true;
+        window = openTestWindow("reader_gl_tests");
+        windowCreated = window != 0;  // without it every test fails in SetUp with the reason
     }
 
-    // Frees the window's GL context while the GL driver is still loaded.
     static void TearDownTestSuite() {
-        if (!windowCreated) return;
-        glutDestroyWindow(window);
-        glutExit();
+        closeTestWindow(window);
         windowCreated = false;
     }
 

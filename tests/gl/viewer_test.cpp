@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "shell/empty_mesh.h"
+#include "support/gl_window.h"
 #include "support/harness.h"
 
 namespace {
@@ -250,17 +251,9 @@ void feedStandardInput(const std::string& text) {
 class ViewerGL : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const char* display = getenv("DISPLAY");
-        if (!display || !*display) return;  // every test then fails in SetUp with the reason
-        prepareSoftwareGL();
-        static char programName[] = "shell_gl_tests";
-        static char* argv[] = {programName, nullptr};
-        int argc = 1;
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGB);
-        glutInitWindowSize(WIDTH, HEIGHT);
-        window = glutCreateWindow("Polyvista");
-        windowCreated = true;
+        window = openTestWindow("shell_gl_tests");
+        windowCreated = window != 0;
+        if (!windowCreated) return;  // every test then fails in SetUp with the reason
         // Unbuffered, so that swapping the file under standard input leaves no earlier answers behind.
         setvbuf(stdin, nullptr, _IONBF, 0);
         // GLUT holds its X connection now. Without a display in the environment the file chooser
@@ -270,11 +263,8 @@ class ViewerGL : public ::testing::Test {
         inputFolder = makeTemporaryFolder();
     }
 
-    // Frees the window's GL context and buffers while the GL driver is still loaded.
     static void TearDownTestSuite() {
-        if (!windowCreated) return;
-        glutDestroyWindow(window);
-        glutExit();
+        closeTestWindow(window);
         windowCreated = false;
     }
 
