@@ -106,23 +106,24 @@ static bool allocateFloats(float** array, uint32_t count, int width) {
     return *array != nullptr;
 }
 
-// Allocates the vertex arrays that keep is true for, at their counted sizes.
-static bool allocateVertices(const ObjCounts& counts, bool keepAttributes, float** positions, float** normals,
-                             float** texcoords) {
-    bool ok = allocateFloats(positions, counts.positionCount, 3);
-    *normals = *texcoords = nullptr;
-    if (keepAttributes) {
-        ok = ok && allocateFloats(normals, counts.normalCount, 3) &&
-             allocateFloats(texcoords, counts.texcoordCount, 2);
-    }
-    return ok;
+// Allocates the three vertex arrays at their counted sizes (null for a count of 0).
+static bool allocateVertices(const ObjCounts& counts, float** positions, float** normals, float** texcoords) {
+    *positions = *normals = *texcoords = nullptr;
+    return allocateFloats(positions, counts.positionCount, 3) &&
+           allocateFloats(normals, counts.normalCount, 3) &&
+           allocateFloats(texcoords, counts.texcoordCount, 2);
 }
 
 static VertexArrays vertexArrays(const ObjCounts& counts, float* positions, float* normals,
                                  float* texcoords) {
-    return VertexArrays{
-        positions, normals, texcoords, counts.positionCount, counts.normalCount, counts.texcoordCount,
-        0,         0,       0};
+    VertexArrays v{};
+    v.positions = positions;
+    v.normals = normals;
+    v.texcoords = texcoords;
+    v.positionCount = counts.positionCount;
+    v.normalCount = counts.normalCount;
+    v.texcoordCount = counts.texcoordCount;
+    return v;
 }
 
 // A corner as the file gives it (1-based or relative) and, once resolved, zero-based.
@@ -169,7 +170,7 @@ bool readPointsPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
 // face line; growTriangles makes room for the triangles that fans add.
 static bool startTriangleMesh(const ObjCounts& counts, uint64_t triangles, TriangleMesh* mesh) {
     *mesh = TriangleMesh{};
-    bool ok = allocateVertices(counts, true, &mesh->positions, &mesh->normals, &mesh->texcoords);
+    bool ok = allocateVertices(counts, &mesh->positions, &mesh->normals, &mesh->texcoords);
     if (ok && triangles) {
         mesh->triangles = static_cast<Triangle*>(allocateArray(size_t(triangles) * sizeof(Triangle)));
         ok = mesh->triangles != nullptr;
@@ -240,8 +241,8 @@ static bool storeFan(TriangleMesh* mesh, uint32_t first, const Corner* corners, 
 }
 
 // A corner reader reads the corner token that starts at text (not a blank) into corner, clears *ok
-// when it cannot, and returns where the token ends. The line is the reader's own copy, so a token may
-// be cut out of it in place. The fan readers differ only in their corner reader.
+// when it cannot, and returns where the token ends. The filling pass may change its line, so a token
+// can be cut out of it in place. The fan readers differ only in their corner reader.
 typedef char* (*CornerReader)(char* text, FaceForm form, Corner* corner, bool* ok);
 
 static inline bool isTokenEnd(char c) { return c == ' ' || c == '\t' || c == '\0'; }
@@ -402,7 +403,7 @@ static bool allocateFace(PolygonFace* face, uint32_t capacity, bool normals, boo
 bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
                       ObjReadReport* report) {
     *mesh = PolygonMesh{};
-    bool ok = allocateVertices(counts, true, &mesh->positions, &mesh->normals, &mesh->texcoords);
+    bool ok = allocateVertices(counts, &mesh->positions, &mesh->normals, &mesh->texcoords);
     if (ok && counts.faceCount) {
         mesh->faces = static_cast<PolygonFace*>(calloc(counts.faceCount, sizeof(PolygonFace)));
         ok = mesh->faces != nullptr;
