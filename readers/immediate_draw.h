@@ -16,5 +16,10 @@ void drawPoints(const TriangleMesh& mesh);
 // attributes of variant: glTexCoord2f, glNormal3f, glVertex3f. Sets no state.
 void drawTriangles(const TriangleMesh& mesh, DrawVariant variant);
 
+// drawTriangles with the variant that the mesh's own attributes give. Sets no state.
+inline void drawTriangles(const TriangleMesh& mesh) {
+    drawTriangles(mesh, drawVariant(mesh.normals != nullptr, mesh.texcoords != nullptr));
+}
+
 // Every face as one GL_POLYGON batch of its corners. Sets no state.
 void drawPolygons(const PolygonMesh& mesh, DrawVariant variant);

@@ -23,8 +23,7 @@ static int meshLoad(const char* path) { return loadMeshObject(registry, path, re
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
     if (!object) return;
-    drawTriangles(object->mesh,
-                  drawVariant(object->mesh.normals != nullptr, object->mesh.texcoords != nullptr));
+    drawTriangles(object->mesh);
 }
 
 const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,

@@ -8,7 +8,7 @@ debian_packages=(
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   libx11-dev zlib1g-dev libgtest-dev
   xvfb xauth xdotool zenity
-  libtinyobjloader-dev
+  libtinyobjloader-dev libmeshoptimizer-dev
 )
 
 if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
@@ -35,9 +35,9 @@ cat <<'TEXT'
 This is not a Debian or Ubuntu system, so nothing was installed. Install these, then run again:
   Fedora:          sudo dnf install gcc-c++ cmake freeglut-devel mesa-libGLU-devel mesa-dri-drivers \
                      libX11-devel zlib-devel gtest-devel xorg-x11-server-Xvfb xauth xdotool zenity \
-                     tinyobjloader-devel
+                     tinyobjloader-devel meshoptimizer-devel
   Arch:            sudo pacman -S --needed base-devel cmake freeglut glu mesa libx11 zlib gtest \
-                     xorg-server-xvfb xorg-xauth xdotool zenity tinyobjloader
+                     xorg-server-xvfb xorg-xauth xdotool zenity tinyobjloader meshoptimizer
   macOS (Homebrew): brew install cmake freeglut googletest zenity   (and XQuartz for the tests)
 The benchmark (tools/bench.sh) also needs tinyobjloader with its CMake package files; where the
 system has no package of it, build and install it from its source with CMake.

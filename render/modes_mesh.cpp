@@ -1,0 +1,51 @@
+// Mesh module of example_modes: adds the render mode, converting a mesh once into a display list or
+// into welded vertex arrays drawn with one glDrawElements.
+#include "render/modes_mesh.h"
+
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "render/render_modes.h"
+#include "shell/empty_mesh.h"
+
+namespace modes_mesh {
+
+static Registry<MeshObject> registry;
+
+const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
+
+// Leaves all state as it found it.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object) return;
+    switch (object->renderMode) {
+        case RENDER_IMMEDIATE: drawTriangles(object->mesh); break;
+        case RENDER_DISPLAY_LIST: glCallList(object->displayList); break;
+        case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
+    }
+}
+
+// Converts a mesh still in RENDER_IMMEDIATE, once and for good. This stage has no buffer objects: a
+// request for them welds into vertex arrays. Modes other than 1, 2 and 3 change nothing.
+static void meshSetMode(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    switch (requestedMode(renderMode)) {
+        case RENDER_DISPLAY_LIST:
+            if (!compileDisplayList(meshDraw, id, &object->displayList)) return;
+            object->renderMode = RENDER_DISPLAY_LIST;
+            freeTriangleMesh(&object->mesh);
+            break;
+        case RENDER_VERTEX_ARRAYS:
+        case RENDER_BUFFER_OBJECTS:
+            if (!weldForVertexArrays(&object->mesh, &object->welded)) return;
+            object->renderMode = RENDER_VERTEX_ARRAYS;
+            break;
+    }
+}
+
+const MeshModule module = {meshLoad, meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
+                           empty_mesh::meshSetLightPosition};
+
+}  // namespace modes_mesh

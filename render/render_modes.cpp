@@ -1,0 +1,141 @@
+// Display lists, vertex arrays and buffer objects.
+#include "render/render_modes.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "render/gl_entry_points.h"
+#include "shell/gl_check.h"
+
+// Whether the GL has run out of memory since the last look. Reads every error it has recorded, as
+// GL keeps one flag per kind of error.
+static bool outOfMemory() {
+    bool out = false;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        if (error == GL_OUT_OF_MEMORY) out = true;
+    }
+    return out;
+}
+
+bool compileDisplayList(void (*drawImmediate)(int id), int id, GLuint* displayList) {
+    glCheck("before compileDisplayList");
+    GLuint list = glGenLists(1);
+    if (list == 0) {
+        outOfMemory();  // the error glGenLists recorded is reported here
+        fprintf(
+            stderr,
+            "[ERROR] Cannot make a display list of the mesh: the GL gave no list name. It stays as it is.\n");
+        return false;
+    }
+    glNewList(list, GL_COMPILE);
+    drawImmediate(id);
+    glEndList();
+    if (outOfMemory()) {
+        glDeleteLists(list, 1);
+        fprintf(
+            stderr,
+            "[ERROR] Cannot make a display list of the mesh: the GL ran out of memory. It stays as it is.\n");
+        return false;
+    }
+    *displayList = list;
+    return true;
+}
+
+bool weldForVertexArrays(TriangleMesh* mesh, WeldedMesh* welded) {
+    const char* failure = weldMesh(mesh, welded);
+    if (!failure) return true;
+    fprintf(stderr, "[ERROR] Cannot weld the mesh into vertex arrays: %s. It stays as it is.\n", failure);
+    return false;
+}
+
+void drawVertexArrays(const WeldedMesh& welded) {
+    glVertexPointer(3, GL_FLOAT, 0, welded.positions);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (welded.normals) {
+        glNormalPointer(GL_FLOAT, 0, welded.normals);
+        glEnableClientState(GL_NORMAL_ARRAY);
+    }
+    if (welded.texcoords) {
+        glTexCoordPointer(2, GL_FLOAT, 0, welded.texcoords);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(welded.indexCount), GL_UNSIGNED_INT, welded.indices);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glCheck("drawVertexArrays");
+}
+
+GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLenum usage) {
+    glCheck("before makeBuffer");
+    GLuint buffer = 0;
+    gl_entry::glGenBuffersARB(1, &buffer);
+    gl_entry::glBindBufferARB(target, buffer);
+    if (blockCount == 1) {
+        gl_entry::glBufferDataARB(target, GLsizeiptrARB(blocks[0].bytes), blocks[0].data, usage);
+    } else {
+        size_t total = 0;
+        for (int i = 0; i < blockCount; ++i) total += blocks[i].bytes;
+        gl_entry::glBufferDataARB(target, GLsizeiptrARB(total), nullptr, usage);
+        if (!outOfMemory()) {
+            size_t offset = 0;
+            for (int i = 0; i < blockCount; ++i) {
+                gl_entry::glBufferSubDataARB(target, GLintptrARB(offset), GLsizeiptrARB(blocks[i].bytes),
+                                             blocks[i].data);
+                offset += blocks[i].bytes;
+            }
+        }
+    }
+    if (outOfMemory()) {
+        gl_entry::glBindBufferARB(target, 0);
+        gl_entry::glDeleteBuffersARB(1, &buffer);
+        return 0;
+    }
+    return buffer;
+}
+
+bool uploadBufferObjects(const WeldedMesh& welded, BufferObjects* buffers) {
+    const size_t v = welded.vertexCount;
+    const BufferBlock vertexBlocks[] = {
+        {welded.positions, 12 * v}, {welded.normals, 12 * v}, {welded.texcoords, 8 * v}};
+    const BufferBlock indexBlock = {welded.indices, 4 * size_t(welded.indexCount)};
+    BufferObjects made;
+    made.vertexBuffer = makeBuffer(GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB);
+    if (made.vertexBuffer)
+        made.indexBuffer = makeBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_STATIC_DRAW_ARB);
+    // Meshes drawn from client memory later need both bindings at 0.
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    glCheck("uploadBufferObjects");
+    if (!made.indexBuffer) {
+        if (made.vertexBuffer) gl_entry::glDeleteBuffersARB(1, &made.vertexBuffer);
+        fprintf(stderr,
+                "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
+                "vertex arrays.\n");
+        return false;
+    }
+    *buffers = made;
+    return true;
+}
+
+// A byte offset into the bound buffer, in the pointer argument that the array calls take.
+static const void* bufferOffset(size_t bytes) { return reinterpret_cast<const void*>(uintptr_t(bytes)); }
+
+void drawBufferObjects(const BufferObjects& buffers, uint32_t vertexCount, uint32_t indexCount) {
+    const size_t v = vertexCount;
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.vertexBuffer);
+    glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, bufferOffset(12 * v));
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, bufferOffset(24 * v));
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, buffers.indexBuffer);
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT, bufferOffset(0));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    glCheck("drawBufferObjects");
+}

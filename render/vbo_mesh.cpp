@@ -1,0 +1,60 @@
+// Mesh module of example_vbo: adds buffer objects, the welded arrays of a mesh copied once into the
+// GL's memory and drawn from there.
+#include "render/vbo_mesh.h"
+
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "render/gl_entry_points.h"
+#include "shell/empty_mesh.h"
+
+namespace vbo_mesh {
+
+static Registry<MeshObject> registry;
+
+const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
+
+// Leaves all state as it found it, both buffer bindings at 0 included.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object) return;
+    switch (object->renderMode) {
+        case RENDER_IMMEDIATE: drawTriangles(object->mesh); break;
+        case RENDER_DISPLAY_LIST: glCallList(object->displayList); break;
+        case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
+        case RENDER_BUFFER_OBJECTS:
+            drawBufferObjects(object->buffers, object->welded.vertexCount, object->welded.indexCount);
+            break;
+    }
+}
+
+// Converts a mesh still in RENDER_IMMEDIATE, once and for good. A request for vertex arrays or buffer
+// objects needs the buffer-object extension either way; only a mesh with both normals and texcoords
+// goes into buffer objects, any other stays in vertex arrays. Modes other than 1, 2 and 3 change
+// nothing.
+static void meshSetMode(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    const unsigned char mode = requestedMode(renderMode);
+    if (mode == RENDER_DISPLAY_LIST) {
+        if (!compileDisplayList(meshDraw, id, &object->displayList)) return;
+        object->renderMode = RENDER_DISPLAY_LIST;
+        freeTriangleMesh(&object->mesh);
+        return;
+    }
+    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
+    loadExtensions(EXTENSIONS_BUFFER_OBJECTS);
+    if (!weldForVertexArrays(&object->mesh, &object->welded)) return;
+    object->renderMode = RENDER_VERTEX_ARRAYS;
+    WeldedMesh& welded = object->welded;
+    if (mode != RENDER_BUFFER_OBJECTS || !welded.normals || !welded.texcoords) return;
+    if (!uploadBufferObjects(welded, &object->buffers)) return;
+    object->renderMode = RENDER_BUFFER_OBJECTS;
+    freeWeldedArrays(&welded);
+}
+
+const MeshModule module = {meshLoad, meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
+                           empty_mesh::meshSetLightPosition};
+
+}  // namespace vbo_mesh

@@ -1,0 +1,67 @@
+// Welding: every distinct combination of position, normal and texcoord that a mesh's corners use is
+// stored once, and each corner becomes one index into those welded vertices.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "readers/obj_mesh.h"
+
+// Two corners weld when they differ by less than this in every compared component (a box, not a ball).
+constexpr float WELD_TOLERANCE = 0.0001f;
+
+// Whether a welded vertex's component w and a corner's component v are within the tolerance. The
+// difference is taken in double precision, where the difference of two floats close to each other is
+// exact: equal values match however large they are (in single precision v - 0.0001 is v itself once
+// |v| reaches 2048), and a not-a-number or infinite component matches nothing, not even itself.
+inline bool withinWeldTolerance(float w, float v) {
+    return std::fabs(double(w) - double(v)) < double(WELD_TOLERANCE);
+}
+
+// The most triangles a weld takes: their corners must be countable in the int count of glDrawElements.
+constexpr uint32_t MAX_WELD_TRIANGLES = INT32_MAX / 3;
+
+// weldCorners' result when its working memory could not be allocated.
+constexpr uint32_t WELD_NO_MEMORY = UINT32_MAX;
+
+// Welds the C = 3 × mesh.triangleCount corners of mesh, walking the triangles in order and the corners
+// of each in order. Compared are the three position components always, the three normal components
+// when mesh.normals is set and the two texcoord components when mesh.texcoords is set. A corner joins
+// the lowest-numbered welded vertex that it matches in every compared component
+// (withinWeldTolerance), or else becomes the next welded vertex with its own values; so welded
+// vertices are numbered in the order of their first use and keep the values of the corner that
+// made them. The result is that of comparing every corner with every welded vertex before it, found
+// through a hash grid over positions in time linear in C (for meshes in which a bounded number of
+// welded vertices share a grid cell, as in any real mesh).
+//
+// Caller-owned arrays, written from entry 0:
+//   positions  room for 3·C floats
+//   normals    room for 3·C floats; null exactly when mesh.normals is null
+//   texcoords  room for 2·C floats; null exactly when mesh.texcoords is null
+//   indices    room for C entries; entry 3k + j is the welded vertex of corner j of triangle k
+// Every index of every triangle of mesh must name an entry of its array, and mesh.triangleCount must
+// be at most MAX_WELD_TRIANGLES. Returns the welded vertex count V (at most C); the first V entries of
+// the vertex arrays and all C indices are written. Returns WELD_NO_MEMORY when the working memory
+// (about 20·C bytes, freed before it returns) cannot be allocated.
+uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
+                     uint32_t* indices);
+
+// A welded mesh: V vertices (normals and texcoords null when the mesh had none) and indexCount
+// indices, three per triangle. Every array is malloc'd and owned by the record.
+struct WeldedMesh {
+    float* positions = nullptr;
+    float* normals = nullptr;
+    float* texcoords = nullptr;
+    uint32_t* indices = nullptr;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+};
+
+// Welds mesh into *welded: the arrays allocated for the worst case of one vertex per corner, welded
+// with weldCorners, then shrunk to V entries. On success frees mesh's arrays, leaves mesh empty and
+// returns null. On failure returns what went wrong (too many triangles, or no memory) as a phrase for a
+// message, and leaves mesh as it was and *welded empty.
+const char* weldMesh(TriangleMesh* mesh, WeldedMesh* welded);
+
+// Frees the arrays and sets them to null; the counts stay.
+void freeWeldedArrays(WeldedMesh* welded);
