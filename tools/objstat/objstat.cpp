@@ -1,5 +1,6 @@
 // objstat: loads OBJ files through a stage's reader, without a window, and prints what it made of them:
-// the counts, the faces left out and the time of each phase; with --dump the arrays themselves.
+// the counts, the faces left out and the time of each phase; with --dump the arrays themselves. The
+// stages that weld also weld the mesh, as their conversion to vertex arrays does.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,22 +8,26 @@
 
 #include "readers/obj_readers.h"
 #include "readers/obj_text.h"
+#include "render/weld.h"
 
 static const char* const USAGE =
-    "usage: objstat --stage points|triangles|polygons|fan|tokens [--dump] FILE...\n"
-    "Reads each FILE with the reader of that stage and prints one \"name: value\" per line.\n";
+    "usage: objstat --stage points|triangles|polygons|fan|tokens|modes|vbo [--dump] FILE...\n"
+    "Reads each FILE with the reader of that stage (and welds it, for modes and vbo) and prints one\n"
+    "\"name: value\" per line.\n";
 
-// The reading stages: each reads into a triangle mesh or a polygon mesh.
+// The stages: each reads into a triangle mesh or a polygon mesh; the later ones weld the triangles.
 struct Stage {
     const char* name;
     TriangleMeshPass trianglePass;
     PolygonMeshPass polygonPass;
+    bool weld;
 };
 
 static const Stage STAGES[] = {
-    {"points", readPointsPass, nullptr},     {"triangles", readTrianglesPass, nullptr},
-    {"polygons", nullptr, readPolygonsPass}, {"fan", readFanPass, nullptr},
-    {"tokens", readTokensPass, nullptr},
+    {"points", readPointsPass, nullptr, false},     {"triangles", readTrianglesPass, nullptr, false},
+    {"polygons", nullptr, readPolygonsPass, false}, {"fan", readFanPass, nullptr, false},
+    {"tokens", readTokensPass, nullptr, false},     {"modes", readTokensPass, nullptr, true},
+    {"vbo", readTokensPass, nullptr, true},
 };
 
 static double now() {
@@ -98,6 +103,20 @@ static void dumpPolygons(const PolygonMesh& mesh) {
     }
 }
 
+// The welded mesh: its counts and the weld's time; with dump its arrays, then one "i a b c" line of
+// welded vertex numbers per triangle.
+static void reportWelded(const WeldedMesh& welded, double seconds, bool dump) {
+    printf("welded vertices: %u\nindices: %u\nweld seconds: %.6f\n", welded.vertexCount, welded.indexCount,
+           seconds);
+    if (!dump) return;
+    dumpVertices(welded.positions, welded.vertexCount, welded.normals,
+                 welded.normals ? welded.vertexCount : 0, welded.texcoords,
+                 welded.texcoords ? welded.vertexCount : 0);
+    for (uint32_t i = 0; i + 2 < welded.indexCount; i += 3) {
+        printf("i %u %u %u\n", welded.indices[i], welded.indices[i + 1], welded.indices[i + 2]);
+    }
+}
+
 // Loads one file and prints its report. False when it could not be read.
 static bool inspect(const char* path, const Stage& stage, bool dump) {
     double start = now();
@@ -133,12 +152,25 @@ static bool inspect(const char* path, const Stage& stage, bool dump) {
     printf("skipped faces: %u\n", report.skippedFaces);
     printf("read seconds: %.6f\ncount seconds: %.6f\nfill seconds: %.6f\n", readEnd - start,
            countEnd - readEnd, fillEnd - countEnd);
-    if (dump && stage.trianglePass) dumpTriangles(triangles);
+    if (dump && stage.trianglePass && !stage.weld) dumpTriangles(triangles);
     if (dump && stage.polygonPass) dumpPolygons(polygons);
+    if (stage.weld) {
+        double weldStart = now();
+        WeldedMesh welded;
+        const char* failure = weldMesh(&triangles, &welded);
+        double weldEnd = now();
+        if (failure) {
+            fprintf(stderr, "[ERROR] Cannot weld %s: %s\n", path, failure);
+            ok = false;
+        } else {
+            reportWelded(welded, weldEnd - weldStart, dump);
+        }
+        freeWeldedArrays(&welded);
+    }
     freeTriangleMesh(&triangles);
     freePolygonMesh(&polygons);
     freeFileBytes(&bytes);
-    return true;
+    return ok;
 }
 
 int main(int argc, char** argv) {

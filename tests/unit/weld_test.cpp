@@ -1,0 +1,6 @@
+// Welding without a window.
+#include <gtest/gtest.h>
+
+#include "render/weld.h"
+
+TEST(Weld, Placeholder) {}
