@@ -1,6 +1,463 @@
-// Welding without a window.
-#include <gtest/gtest.h>
-
+// Welding without a window: the weld against a plain scan of every welded vertex before each corner
+// (the oracle), the tolerance test, welding meshes read from OBJ text, and objstat's weld.
 #include "render/weld.h"
 
-TEST(Weld, Placeholder) {}
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "readers/obj_readers.h"
+#include "support/harness.h"
+
+namespace {
+
+const float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+const float INFINITE = std::numeric_limits<float>::infinity();
+
+// Vertex data and triangles held in vectors, seen through a TriangleMesh that owns nothing.
+struct Corners {
+    std::vector<float> positions, normals, texcoords;
+    std::vector<Triangle> triangles;
+    bool withNormals = false, withTexcoords = false;
+
+    // Adds one triangle whose three corners each get vertex data of their own.
+    void addTriangle(const float p[3][3], const float n[3][3] = nullptr, const float t[3][2] = nullptr) {
+        Triangle triangle{};
+        for (int c = 0; c < 3; ++c) {
+            triangle.positionIndex[c] = int(positions.size() / 3);
+            positions.insert(positions.end(), p[c], p[c] + 3);
+            if (withNormals) {
+                triangle.normalIndex[c] = int(normals.size() / 3);
+                normals.insert(normals.end(), n[c], n[c] + 3);
+            }
+            if (withTexcoords) {
+                triangle.texcoordIndex[c] = int(texcoords.size() / 2);
+                texcoords.insert(texcoords.end(), t[c], t[c] + 2);
+            }
+        }
+        triangles.push_back(triangle);
+    }
+
+    // Adds triangles of corners whose positions are xs in turn, each corner (x, 0, 0).
+    void addPositions(const std::vector<float>& xs) {
+        for (size_t i = 0; i < xs.size(); i += 3) {
+            float p[3][3] = {};
+            for (int c = 0; c < 3; ++c) p[c][0] = xs[(i + c) % xs.size()];
+            addTriangle(p);
+        }
+    }
+
+    TriangleMesh view() const {
+        TriangleMesh mesh;
+        mesh.positions = const_cast<float*>(positions.data());
+        mesh.normals = withNormals ? const_cast<float*>(normals.data()) : nullptr;
+        mesh.texcoords = withTexcoords ? const_cast<float*>(texcoords.data()) : nullptr;
+        mesh.triangles = const_cast<Triangle*>(triangles.data());
+        mesh.positionCount = uint32_t(positions.size() / 3);
+        mesh.normalCount = uint32_t(normals.size() / 3);
+        mesh.texcoordCount = uint32_t(texcoords.size() / 2);
+        mesh.triangleCount = mesh.triangleCapacity = uint32_t(triangles.size());
+        return mesh;
+    }
+};
+
+// A weld's result in vectors: the first V entries of each array and all indices.
+struct Welded {
+    uint32_t vertexCount = 0;
+    std::vector<float> positions, normals, texcoords;
+    std::vector<uint32_t> indices;
+};
+
+// The oracle: every corner compared with every welded vertex before it, the first match winning.
+Welded scanWeld(const TriangleMesh& mesh) {
+    Welded out;
+    for (uint32_t k = 0; k < mesh.triangleCount; ++k) {
+        for (int j = 0; j < 3; ++j) {
+            const Triangle& t = mesh.triangles[k];
+            const float* p = mesh.positions + 3 * t.positionIndex[j];
+            const float* n = mesh.normals ? mesh.normals + 3 * t.normalIndex[j] : nullptr;
+            const float* st = mesh.texcoords ? mesh.texcoords + 2 * t.texcoordIndex[j] : nullptr;
+            uint32_t found = out.vertexCount;
+            for (uint32_t m = 0; m < out.vertexCount && found == out.vertexCount; ++m) {
+                bool match = true;
+                for (int i = 0; i < 3; ++i)
+                    match = match && withinWeldTolerance(out.positions[3 * m + i], p[i]);
+                for (int i = 0; n && i < 3; ++i)
+                    match = match && withinWeldTolerance(out.normals[3 * m + i], n[i]);
+                for (int i = 0; st && i < 2; ++i)
+                    match = match && withinWeldTolerance(out.texcoords[2 * m + i], st[i]);
+                if (match) found = m;
+            }
+            if (found == out.vertexCount) {
+                out.positions.insert(out.positions.end(), p, p + 3);
+                if (n) out.normals.insert(out.normals.end(), n, n + 3);
+                if (st) out.texcoords.insert(out.texcoords.end(), st, st + 2);
+                ++out.vertexCount;
+            }
+            out.indices.push_back(found);
+        }
+    }
+    return out;
+}
+
+Welded weld(const TriangleMesh& mesh) {
+    const size_t c = 3 * size_t(mesh.triangleCount);
+    std::vector<float> positions(3 * c), normals(mesh.normals ? 3 * c : 0),
+        texcoords(mesh.texcoords ? 2 * c : 0);
+    Welded out;
+    out.indices.resize(c);
+    out.vertexCount = weldCorners(mesh, positions.data(), mesh.normals ? normals.data() : nullptr,
+                                  mesh.texcoords ? texcoords.data() : nullptr, out.indices.data());
+    EXPECT_NE(out.vertexCount, WELD_NO_MEMORY);
+    out.positions.assign(positions.begin(), positions.begin() + 3 * out.vertexCount);
+    if (mesh.normals) out.normals.assign(normals.begin(), normals.begin() + 3 * out.vertexCount);
+    if (mesh.texcoords) out.texcoords.assign(texcoords.begin(), texcoords.begin() + 2 * out.vertexCount);
+    return out;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+// Welds mesh and expects exactly the oracle's result, bit for bit; returns it.
+Welded expectAsScan(const TriangleMesh& mesh, const std::string& what) {
+    Welded expected = scanWeld(mesh);
+    Welded got = weld(mesh);
+    EXPECT_EQ(got.vertexCount, expected.vertexCount) << what;
+    EXPECT_EQ(got.indices, expected.indices) << what;
+    EXPECT_TRUE(sameBits(got.positions, expected.positions)) << what;
+    EXPECT_TRUE(sameBits(got.normals, expected.normals)) << what;
+    EXPECT_TRUE(sameBits(got.texcoords, expected.texcoords)) << what;
+    return got;
+}
+
+const float TOLERANCE = WELD_TOLERANCE;
+const float CELL = 1.0f / 512;  // a border of the weld's grid lies at every multiple
+
+TEST(WeldTolerance, ComparesEachComponentInDoublePrecision) {
+    struct Case {
+        float w, v;
+        bool match;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, true},
+        {1.0f, 1.0f + 0.5f * TOLERANCE, true},
+        {1.0f, 1.0f + 2.0f * TOLERANCE, false},
+        {0.0f, TOLERANCE, false},  // the bounds are strict
+        {0.0f, -0.0f, true},
+        {1e-40f, -1e-40f, true},  // subnormals
+        {1000.0f, std::nextafter(1000.0f, 2000.0f), true},
+        // Beyond 2048 neighbouring floats lie further apart than the tolerance; equal ones still match.
+        {2048.0f, std::nextafter(2048.0f, 4096.0f), false},
+        {4096.0f, 4096.0f, true},
+        {10000.5f, 10000.5f, true},
+        {3e38f, 3e38f, true},
+        {-3e38f, -3e38f, true},
+        {1e30f, std::nextafter(1e30f, 2e30f), false},
+        {NOT_A_NUMBER, NOT_A_NUMBER, false},
+        {NOT_A_NUMBER, 0.0f, false},
+        {INFINITE, INFINITE, false},
+        {-INFINITE, -INFINITE, false},
+        {INFINITE, 3e38f, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withinWeldTolerance(c.w, c.v), c.match) << c.w << " " << c.v;
+        EXPECT_EQ(withinWeldTolerance(c.v, c.w), c.match) << c.v << " " << c.w;
+    }
+}
+
+TEST(WeldAgainstScan, HardCasesOfPositions) {
+    struct Case {
+        const char* what;
+        std::vector<float> xs;
+        uint32_t vertexCount;
+    };
+    const float border = 5 * CELL;
+    const Case cases[] = {
+        // Within the tolerance of each other across a cell border, in either order.
+        {"across a border", {border - 0.6f * TOLERANCE, border + 0.3f * TOLERANCE, border}, 1},
+        {"across a border, right first", {border + 0.6f * TOLERANCE, border - 0.3f * TOLERANCE, border}, 1},
+        {"just beyond across a border",
+         {border - 0.55f * TOLERANCE, border + 0.55f * TOLERANCE, border - 0.55f * TOLERANCE},
+         2},
+        // Each within the tolerance of the next: a corner joins the lowest vertex it matches.
+        {"a chain",
+         {0, 0.6f * TOLERANCE, 1.2f * TOLERANCE, 1.8f * TOLERANCE, 2.4f * TOLERANCE, 3.0f * TOLERANCE},
+         3},
+        {"a chain over a border",
+         {border - 1.5f * TOLERANCE, border - 0.9f * TOLERANCE, border - 0.3f * TOLERANCE,
+          border + 0.3f * TOLERANCE, border + 0.9f * TOLERANCE, border + 1.5f * TOLERANCE},
+         3},
+        // Matching two vertices on either side of a border: the lower-numbered one wins.
+        {"two candidates", {border + 0.7f * TOLERANCE, border - 0.7f * TOLERANCE, border}, 2},
+        {"two candidates, reversed", {border - 0.7f * TOLERANCE, border + 0.7f * TOLERANCE, border}, 2},
+        {"zero and minus zero", {0.0f, -0.0f, 0.0f}, 1},
+        {"subnormals", {1e-40f, -1e-40f, 0.0f}, 1},
+        {"not a number", {NOT_A_NUMBER, NOT_A_NUMBER, 0.0f}, 3},
+        {"infinities", {INFINITE, INFINITE, -INFINITE}, 3},
+        {"huge", {3e38f, 3e38f, -3e38f}, 2},
+        {"huge neighbours", {1e30f, std::nextafter(1e30f, 2e30f), 1e30f}, 2},
+        {"in one clamped cell", {1e20f, 2e20f, 1e20f}, 2},
+        {"past 2048", {4096.0f, 4096.0f, std::nextafter(4096.0f, 0.0f)}, 2},
+    };
+    for (const Case& c : cases) {
+        Corners corners;
+        corners.addPositions(c.xs);
+        Welded got = expectAsScan(corners.view(), c.what);
+        EXPECT_EQ(got.vertexCount, c.vertexCount) << c.what;
+    }
+}
+
+TEST(WeldAgainstScan, AChainJoinsTheLowestVertexWithinReach) {
+    Corners corners;
+    corners.addPositions(
+        {0, 0.6f * TOLERANCE, 1.2f * TOLERANCE, 1.8f * TOLERANCE, 2.4f * TOLERANCE, 3.0f * TOLERANCE});
+    Welded got = expectAsScan(corners.view(), "chain");
+    EXPECT_EQ(got.indices, (std::vector<uint32_t>{0, 0, 1, 1, 2, 2}));
+    EXPECT_EQ(got.positions[3], 1.2f * TOLERANCE);  // a vertex keeps the values of the corner that made it
+}
+
+TEST(WeldAgainstScan, NonFiniteNormalsAndTexcoordsMatchNothing) {
+    Corners corners;
+    corners.withNormals = corners.withTexcoords = true;
+    const float p[3][3] = {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}};
+    const float n[3][3] = {{0, 0, NOT_A_NUMBER}, {0, 0, NOT_A_NUMBER}, {0, 0, 1}};
+    const float t[3][2] = {{0, 0}, {0, 0}, {INFINITE, 0}};
+    corners.addTriangle(p, n, t);
+    corners.addTriangle(p, n, t);
+    Welded got = expectAsScan(corners.view(), "non-finite");
+    EXPECT_EQ(got.vertexCount, 6u);
+}
+
+// Random meshes whose values cluster around cell borders and around each other, so that many corners
+// lie within the tolerance of several vertices, in every combination of compared attributes.
+TEST(WeldAgainstScan, RandomMeshesGiveTheScansResult) {
+    std::mt19937 random(20261220);
+    const float offsets[] = {0,
+                             0.3f * TOLERANCE,
+                             -0.45f * TOLERANCE,
+                             0.55f * TOLERANCE,
+                             -0.9f * TOLERANCE,
+                             0.99f * TOLERANCE,
+                             TOLERANCE,
+                             -1.01f * TOLERANCE,
+                             1.6f * TOLERANCE,
+                             -2.0f * TOLERANCE,
+                             1e-7f};
+    const float bases[] = {0, CELL, -CELL, 3 * CELL, 0.5f, 1.0f, -7.25f, 1000.0f, 2048.0f, 10000.0f, 1e7f};
+    auto value = [&](int spread) {
+        float base = bases[random() % (spread ? sizeof bases / sizeof *bases : 4)];
+        float sum = 0;
+        for (int k = int(random() % 3); k > 0; --k)
+            sum += offsets[random() % (sizeof offsets / sizeof *offsets)];
+        float v = base + sum;
+        if (random() % 500 == 0) v = NOT_A_NUMBER;
+        if (random() % 500 == 0) v = -0.0f;
+        return v;
+    };
+    for (int round = 0; round < 160; ++round) {
+        Corners corners;
+        corners.withNormals = round % 2 == 1;
+        corners.withTexcoords = round % 4 >= 2;
+        const int spread = round % 3;
+        const int triangles = 1 + int(random() % 200);
+        for (int k = 0; k < triangles; ++k) {
+            float p[3][3], n[3][3], t[3][2];
+            for (int c = 0; c < 3; ++c) {
+                for (int i = 0; i < 3; ++i) p[c][i] = value(spread);
+                for (int i = 0; i < 3; ++i) n[c][i] = value(0);
+                for (int i = 0; i < 2; ++i) t[c][i] = value(0);
+            }
+            corners.addTriangle(p, n, t);
+        }
+        expectAsScan(corners.view(), "round " + std::to_string(round));
+    }
+}
+
+// --- Meshes read from OBJ text. -----------------------------------------------------------------------
+
+// The text read by the face-token reader and welded.
+struct WeldedText {
+    TriangleMesh mesh;
+    WeldedMesh welded;
+    const char* failure = "not read";
+
+    explicit WeldedText(const std::string& text) {
+        ObjReadReport report;
+        if (readObjMemory(text.data(), text.size(), readTokensPass, &mesh, &report))
+            failure = weldMesh(&mesh, &welded);
+    }
+    ~WeldedText() {
+        freeTriangleMesh(&mesh);
+        freeWeldedArrays(&welded);
+    }
+    std::vector<uint32_t> indices() const { return {welded.indices, welded.indices + welded.indexCount}; }
+};
+
+// A cube of 8 positions and 6 face normals around (offset, offset, offset), 12 triangles whose corners
+// name the normal of their face.
+std::string cube(double offset, bool withNormals) {
+    std::string text;
+    char line[128];
+    for (int i = 0; i < 8; ++i) {
+        snprintf(line, sizeof line, "v %.4f %.4f %.4f\n", offset + (i & 1 ? 1 : -1),
+                 offset + (i & 2 ? 1 : -1), offset + (i & 4 ? 1 : -1));
+        text += line;
+    }
+    text += "vn -1 0 0\nvn 1 0 0\nvn 0 -1 0\nvn 0 1 0\nvn 0 0 -1\nvn 0 0 1\n";
+    // Each face: its four corners (1-based positions) counter-clockwise from outside, and its normal.
+    const int faces[6][5] = {{1, 5, 7, 3, 1}, {2, 4, 8, 6, 2}, {1, 2, 6, 5, 3},
+                             {3, 7, 8, 4, 4}, {1, 3, 4, 2, 5}, {5, 6, 8, 7, 6}};
+    for (const auto& f : faces) {
+        const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& o : order) {
+            text += "f";
+            for (int c : o) {
+                text += " " + std::to_string(f[c]);
+                if (withNormals) text += "//" + std::to_string(f[4]);
+            }
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+TEST(WeldMesh, NamedMeshes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        uint32_t vertexCount;
+        std::vector<uint32_t> indices;  // empty: not checked
+    };
+    const std::string square =
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n";
+    const Case cases[] = {
+        {"a square of two triangles",
+         square + "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n",
+         4,
+         {0, 1, 2, 0, 2, 3}},
+        {"a cube with face normals", cube(0, true), 24, {}},
+        {"a cube of positions only", cube(0, false), 8, {}},
+        {"a cube near 10,000 with face normals", cube(10000, true), 24, {}},
+        {"a cube near 10,000 of positions only", cube(10000, false), 8, {}},
+        {"a texture seam",
+         square + "vt 2 0\nf 1/1/1 2/2/1 3/3/1\nf 1/5/1 3/3/1 4/4/1\n",
+         5,
+         {0, 1, 2, 3, 2, 4}},
+        {"two equal v lines",
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 1 1 0\nv 0 1 0\nf 1 2 3\nf 1 4 5\n",
+         4,
+         {0, 1, 2, 0, 2, 3}},
+        {"half the tolerance apart",
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.00005 0 0\nf 1 2 3\nf 4 3 2\n",
+         3,
+         {0, 1, 2, 0, 2, 1}},
+        {"twice the tolerance apart",
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0.0002 0 0\nf 1 2 3\nf 4 3 2\n",
+         4,
+         {0, 1, 2, 3, 2, 1}},
+        {"a corner that is not a number",
+         "v nan 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 3 2\n",
+         4,
+         {0, 1, 2, 3, 2, 1}},
+        {"no triangles", "v 0 0 0\nvn 0 0 1\nvt 0 0\n", 0, {}},
+    };
+    for (const Case& c : cases) {
+        WeldedText w(c.text);
+        ASSERT_EQ(w.failure, nullptr) << c.what;
+        EXPECT_EQ(w.welded.vertexCount, c.vertexCount) << c.what;
+        if (!c.indices.empty()) {
+            EXPECT_EQ(w.indices(), c.indices) << c.what;
+        }
+        // The source arrays are given back; the welded ones exist exactly for what the file had.
+        EXPECT_EQ(w.mesh.positions, nullptr) << c.what;
+        EXPECT_EQ(w.mesh.triangles, nullptr) << c.what;
+        EXPECT_NE(w.welded.positions, nullptr) << c.what;
+        EXPECT_EQ(w.welded.normals != nullptr, c.text.find("vn ") != std::string::npos) << c.what;
+        EXPECT_EQ(w.welded.texcoords != nullptr, c.text.find("vt ") != std::string::npos) << c.what;
+    }
+}
+
+TEST(WeldMesh, AVertexKeepsTheValuesOfTheCornerThatMadeIt) {
+    WeldedText w("v 0.00005 0 0\nv 1 0 0\nv 1 1 0\nv 0 0 0\nf 1 2 3\nf 4 3 2\n");
+    ASSERT_EQ(w.failure, nullptr);
+    EXPECT_EQ(w.welded.positions[0], 0.00005f);
+    EXPECT_EQ(w.welded.indexCount, 6u);
+}
+
+// --- objstat. ---------------------------------------------------------------------------------------------
+
+std::string run(const std::string& command, int* status) {
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    *status = pclose(pipe);
+    return output;
+}
+
+TEST(ObjstatWeld, PrintsTheWeldedCountsAndDumpsTheWeldedArrays) {
+    const std::string folder = makeTemporaryFolder();
+    writeFile(folder + "/cube.obj", cube(0, true));
+    writeFile(folder + "/square.obj",
+              "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\nf 1/1 3/1 4/1\n");
+    for (const char* stage : {"modes", "vbo"}) {
+        int status = -1;
+        std::string out =
+            run(std::string(POLYVISTA_OBJSTAT) + " --stage " + stage + " " + folder + "/cube.obj", &status);
+        EXPECT_EQ(status, 0) << stage;
+        for (const char* line :
+             {"\ntriangles: 12\n", "\nwelded vertices: 24\n", "\nindices: 36\n", "\nweld seconds: "})
+            EXPECT_NE(out.find(line), std::string::npos) << stage << ": " << line << "\n" << out;
+    }
+    int status = -1;
+    std::string dump =
+        run(std::string(POLYVISTA_OBJSTAT) + " --stage vbo --dump " + folder + "/square.obj", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(
+        dump.find("\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0 0\ni 0 1 2\ni 0 2 3\n"),
+        std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("\nvn "), std::string::npos) << dump;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define POLYVISTA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POLYVISTA_ASAN 1
+#endif
+#endif
+
+// With the address sanitizer's allocator refusing any single allocation above 12 MB, 300,000 triangles
+// still read (10.8 MB of them) but the weld's tables (16 MB) cannot be had: the weld says so and fails.
+TEST(ObjstatWeld, AWeldWithoutMemoryFailsWithAMessage) {
+#ifndef POLYVISTA_ASAN
+    GTEST_SKIP() << "needs the address sanitizer's allocation limit";
+#else
+    const std::string folder = makeTemporaryFolder();
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int i = 0; i < 300000; ++i) text += "f 1 2 3\n";
+    writeFile(folder + "/many.obj", text);
+    int status = -1;
+    std::string out = run("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=12 " +
+                              std::string(POLYVISTA_OBJSTAT) + " --stage modes " + folder + "/many.obj 2>&1",
+                          &status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("\ntriangles: 300000\n"), std::string::npos) << out;
+    EXPECT_NE(
+        out.find("[ERROR] Cannot weld " + folder + "/many.obj: there is not enough memory to weld it\n"),
+        std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("welded vertices"), std::string::npos) << out;
+#endif
+}
+
+}  // namespace
