@@ -15,3 +15,7 @@ images="$root/docs/images"
   --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" dodecahedron.obj
 "$shot" example_tokens "$images/example_tokens.png" --drag "-60 30" \
   --keys "--repeat 40 a" --keys "--repeat 30 q" --keys "--repeat 60 w" mixed_corners.obj
+"$shot" example_modes "$images/example_modes.png" --drag "30 20" \
+  --keys "--repeat 20 d" --keys "--repeat 20 q" --keys "--repeat 100 w" dodecahedron.obj
+"$shot" example_vbo "$images/example_vbo.png" --drag "40 60" \
+  --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" torus.obj

@@ -18,10 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench_machine.h"
+#include "generated_meshes.h"
 #include "readers/obj_readers.h"
 #include "readers/obj_text.h"
 
@@ -33,127 +34,6 @@ static const char* const USAGE =
     "  --scale S   multiplies every file's face count by S (default 1; 0.1 for a quick run)\n"
     "  --phases    also times our reader's phases (file read, counting pass, filling pass) apart\n"
     "  --markdown  prints the table as a Markdown table\n";
-
-static const double PI = 3.14159265358979323846;
-
-static double now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// --- The generated files ---------------------------------------------------------------------------
-
-// The surfaces the generator writes. Every vertex has one index shared by its position, texcoord and
-// normal, as exporters write meshes whose vertices were split at the UV seams.
-enum Surface {
-    SPHERE_TRIANGLES,    // a UV sphere of v/vt/vn triangles, two per cell of the latitude-longitude grid
-    GRID_QUADS,          // a wavy height field of v/vt/vn quads
-    GRID_POSITION_TRIS,  // the same height field as "f a b c" triangles over positions only
-};
-
-// What a reader should find in a file: triangles after fanning, corners as the triangles' corners.
-struct MeshCounts {
-    uint64_t positions = 0, normals = 0, texcoords = 0, triangles = 0, corners = 0;
-};
-
-struct BenchFile {
-    const char* name;
-    Surface surface;
-    uint32_t columns, rows;  // cells of the grid the surface is made of
-};
-
-static MeshCounts expectedCounts(const BenchFile& file) {
-    MeshCounts counts;
-    uint64_t vertices = uint64_t(file.columns + 1) * (file.rows + 1);
-    uint64_t cells = uint64_t(file.columns) * file.rows;
-    counts.positions = vertices;
-    if (file.surface != GRID_POSITION_TRIS) counts.normals = counts.texcoords = vertices;
-    counts.triangles = 2 * cells;
-    counts.corners = 3 * counts.triangles;
-    return counts;
-}
-
-// The faces a file holds as written: triangles, or quads for the quad grid.
-static uint64_t faceLines(const BenchFile& file) {
-    uint64_t cells = uint64_t(file.columns) * file.rows;
-    return file.surface == GRID_QUADS ? cells : 2 * cells;
-}
-
-// The 1-based index of grid vertex (column, row).
-static uint32_t vertexIndex(const BenchFile& file, uint32_t column, uint32_t row) {
-    return row * (file.columns + 1) + column + 1;
-}
-
-static void writeSphereVertices(FILE* out, const BenchFile& file) {
-    for (uint32_t r = 0; r <= file.rows; ++r) {
-        double theta = PI * r / file.rows;
-        for (uint32_t c = 0; c <= file.columns; ++c) {
-            double phi = 2 * PI * c / file.columns;
-            double x = sin(theta) * cos(phi), y = cos(theta), z = sin(theta) * sin(phi);
-            fprintf(out, "v %.6f %.6f %.6f\n", 2 * x, 2 * y, 2 * z);
-            fprintf(out, "vt %.6f %.6f\n", double(c) / file.columns, 1.0 - double(r) / file.rows);
-            fprintf(out, "vn %.6f %.6f %.6f\n", x, y, z);
-        }
-    }
-}
-
-// The height field z = a sin(kx) cos(ky) over [-2, 2] x [-2, 2], with its exact normals.
-static void writeGridVertices(FILE* out, const BenchFile& file, bool attributes) {
-    const double a = 0.1, k = 6.0;
-    for (uint32_t r = 0; r <= file.rows; ++r) {
-        double y = -2.0 + 4.0 * r / file.rows;
-        for (uint32_t c = 0; c <= file.columns; ++c) {
-            double x = -2.0 + 4.0 * c / file.columns;
-            fprintf(out, "v %.6f %.6f %.6f\n", x, y, a * sin(k * x) * cos(k * y));
-            if (!attributes) continue;
-            double dx = a * k * cos(k * x) * cos(k * y), dy = -a * k * sin(k * x) * sin(k * y);
-            double length = sqrt(dx * dx + dy * dy + 1.0);
-            fprintf(out, "vt %.6f %.6f\n", double(c) / file.columns, double(r) / file.rows);
-            fprintf(out, "vn %.6f %.6f %.6f\n", -dx / length, -dy / length, 1.0 / length);
-        }
-    }
-}
-
-static void writeFaces(FILE* out, const BenchFile& file) {
-    for (uint32_t r = 0; r < file.rows; ++r) {
-        for (uint32_t c = 0; c < file.columns; ++c) {
-            uint32_t a = vertexIndex(file, c, r), b = vertexIndex(file, c + 1, r);
-            uint32_t d = vertexIndex(file, c, r + 1), e = vertexIndex(file, c + 1, r + 1);
-            switch (file.surface) {
-                case SPHERE_TRIANGLES:
-                    fprintf(out, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, d, d, d, e, e, e);
-                    fprintf(out, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, e, e, e, b, b, b);
-                    break;
-                case GRID_QUADS:
-                    fprintf(out, "f %u/%u/%u %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, b, b, b, e, e, e, d, d,
-                            d);
-                    break;
-                case GRID_POSITION_TRIS:
-                    fprintf(out, "f %u %u %u\n", a, b, e);
-                    fprintf(out, "f %u %u %u\n", a, e, d);
-                    break;
-            }
-        }
-    }
-}
-
-// Writes file to path. False, with errno set, when it could not be written.
-static bool writeBenchFile(const char* path, const BenchFile& file) {
-    FILE* out = fopen(path, "wb");
-    if (!out) return false;
-    static char buffer[1 << 20];
-    setvbuf(out, buffer, _IOFBF, sizeof buffer);
-    fprintf(out, "# %s, written by read_bench\no %s\n", file.name, file.name);
-    if (file.surface == SPHERE_TRIANGLES) {
-        writeSphereVertices(out, file);
-    } else {
-        writeGridVertices(out, file, file.surface == GRID_QUADS);
-    }
-    writeFaces(out, file);
-    bool written = !ferror(out);
-    return fclose(out) == 0 && written;
-}
 
 // --- The readers, each run in a child process ------------------------------------------------------
 
@@ -481,47 +361,11 @@ static void printScaling(const std::vector<FileFigures>& figures, const char* sm
 
 // The processor's model name and the number of processors, for the record of where figures came from.
 static void printMachine(int runs, double scale) {
-    char model[256] = "unknown processor";
-    if (FILE* cpu = fopen("/proc/cpuinfo", "r")) {
-        char line[512];
-        while (fgets(line, sizeof line, cpu)) {
-            if (strncmp(line, "model name", 10) != 0) continue;
-            const char* colon = strchr(line, ':');
-            if (!colon) continue;
-            snprintf(model, sizeof model, "%s", colon + 1 + (colon[1] == ' '));
-            model[strcspn(model, "\n")] = '\0';
-            break;
-        }
-        fclose(cpu);
-    }
-    printf("Machine: %s, %ld processors; best of %d runs, scale %g\n", model, sysconf(_SC_NPROCESSORS_ONLN),
-           runs, scale);
-}
-
-// --- The temporary folder ----------------------------------------------------------------------------
-
-// The folder and the file being measured, removed on an interrupt too.
-static char g_folder[4096];
-static char g_path[sizeof g_folder + 64];
-
-static void removeTemporaries() {
-    if (g_path[0]) unlink(g_path);
-    if (g_folder[0]) rmdir(g_folder);
-}
-
-static void onSignal(int number) {
-    removeTemporaries();
-    _exit(128 + number);
+    printf("Machine: %s, %ld processors; best of %d runs, scale %g\n", processorModel(),
+           sysconf(_SC_NPROCESSORS_ONLN), runs, scale);
 }
 
 // --- Main ------------------------------------------------------------------------------------------
-
-// The cells of a grid of about cells cells, columns = 2 rows for the sphere, square otherwise.
-static void gridOf(Surface surface, double cells, uint32_t* columns, uint32_t* rows) {
-    double side = surface == SPHERE_TRIANGLES ? sqrt(cells / 2) : sqrt(cells);
-    *rows = side < 2 ? 2 : uint32_t(side + 0.5);
-    *columns = surface == SPHERE_TRIANGLES ? 2 * *rows : *rows;
-}
 
 int main(int argc, char** argv) {
     double scale = 1.0;
@@ -563,14 +407,10 @@ int main(int argc, char** argv) {
         {"triangles-v", GRID_POSITION_TRIS, trisColumns, trisRows},
     };
 
-    snprintf(g_folder, sizeof g_folder, "%s/read_bench.XXXXXX", parent);
-    if (!mkdtemp(g_folder)) {
+    if (!makeTemporaryFolder(parent, "read_bench")) {
         fprintf(stderr, "[ERROR] Cannot make a temporary folder in %s: %s\n", parent, strerror(errno));
         return 1;
     }
-    signal(SIGINT, onSignal);
-    signal(SIGTERM, onSignal);
-    signal(SIGHUP, onSignal);
 
     printMachine(runs, scale);
     RunResult idle;
@@ -583,24 +423,23 @@ int main(int argc, char** argv) {
     std::vector<FileFigures> figures;
     bool allAgree = true;
     for (const BenchFile& file : files) {
-        snprintf(g_path, sizeof g_path, "%s/%s.obj", g_folder, file.name);
+        const char* path = temporaryPath(file.name);
         fprintf(stderr, "Writing %s (%u x %u cells) ...\n", file.name, file.columns, file.rows);
-        if (!writeBenchFile(g_path, file)) {
-            fprintf(stderr, "[ERROR] Cannot write %s: %s\n", g_path, strerror(errno));
+        if (!writeBenchFile(path, file, "read_bench")) {
+            fprintf(stderr, "[ERROR] Cannot write %s: %s\n", path, strerror(errno));
             removeTemporaries();
             return 1;
         }
         struct stat info;
-        stat(g_path, &info);
+        stat(path, &info);
         FileFigures f;
         f.file = &file;
         f.megabytes = toMegabytes(double(info.st_size));
         fprintf(stderr, "Reading %s (%.1f MB), %d runs of each reader ...\n", file.name, f.megabytes, runs);
-        f.ours = measure(READER_OURS, g_path, runs);
-        f.tinyobj = measure(READER_TINYOBJ, g_path, runs);
-        if (phases) f.phases = measure(READER_OURS_BY_PHASE, g_path, runs);
-        unlink(g_path);
-        g_path[0] = '\0';
+        f.ours = measure(READER_OURS, path, runs);
+        f.tinyobj = measure(READER_TINYOBJ, path, runs);
+        if (phases) f.phases = measure(READER_OURS_BY_PHASE, path, runs);
+        removeTemporaryFile();
         if (!f.ours.ok || !f.tinyobj.ok || (phases && !f.phases.ok)) {
             const char* who = !f.ours.ok      ? "polyvista"
                               : !f.tinyobj.ok ? "tinyobjloader"
@@ -616,7 +455,6 @@ int main(int argc, char** argv) {
         figures.push_back(f);
     }
     removeTemporaries();
-    g_folder[0] = '\0';
 
     printTable(figures, markdown);
     printScaling(figures, "quads-v-vt-vn", "quads-v-vt-vn-4x");
