@@ -1,6 +1,7 @@
-// Welding a mesh's corners into vertices. Two tables find a corner's vertex: one keyed by the exact
-// bits of a vertex (most corners repeat a vertex exactly), and a hash grid over positions for the
-// corners that repeat none exactly but may still lie within the tolerance of one.
+// Welding a mesh's corners into vertices. Two lookups find a corner's vertex, cheapest first:
+// - the corner names the same position, normal and texcoord lines as the last corner that used its
+//   position line: it joins that corner's vertex (most corners of a smooth mesh end here);
+// - otherwise a hash grid over positions gives the vertices that may lie within the tolerance.
 #include "render/weld.h"
 
 #include <cstdlib>
@@ -24,16 +25,16 @@ inline int64_t cellOf(double x) {
     return int64_t(cell);
 }
 
-inline uint64_t mix(uint64_t h) {
+inline uint32_t mix(uint64_t h) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
     h *= 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 33;
-    return h;
+    return uint32_t(h);
 }
 
-inline uint64_t cellHash(int64_t x, int64_t y, int64_t z) {
+inline uint32_t cellHash(int64_t x, int64_t y, int64_t z) {
     return mix(uint64_t(x) * 0x9e3779b97f4a7c15ull ^ uint64_t(y) * 0xc2b2ae3d27d4eb4full ^
                uint64_t(z) * 0x165667b19e3779f9ull);
 }
@@ -44,21 +45,20 @@ struct Corner {
     int count;       // 3, 5, 6 or 8
 };
 
-inline uint64_t bitsHash(const Corner& corner) {
-    uint64_t h = 0;
-    for (int i = 0; i < corner.count; ++i) {
-        uint32_t bits;
-        memcpy(&bits, &corner.value[i], 4);
-        h = (h ^ bits) * 0x100000001b3ull + uint64_t(i);
-    }
-    return mix(h);
-}
-
-// An open-addressing table of vertex numbers, each with the low bits of its hash to pass over most
-// other entries without looking at their vertex; capacity is a power of two.
+// An entry of the grid's open-addressing table: a cell's hash and the highest-numbered vertex of the
+// cells with that hash. Cells are told apart by their hash alone: two cells with the same hash share
+// one list, which only makes the search compare a few more vertices. The table holds at most 2^31
+// entries in at most 2^32 slots, so a 32-bit hash reaches every slot.
 struct Slot {
     uint32_t hash;
     uint32_t vertex;  // NONE: empty
+};
+
+// The last corner that used a position line: its normal and texcoord lines and its vertex.
+struct LastUse {
+    int normalIndex;
+    int texcoordIndex;
+    uint32_t vertex;  // NONE: no corner yet, or its values could match nothing
 };
 
 struct Weld {
@@ -67,61 +67,29 @@ struct Weld {
     float* normals;
     float* texcoords;
     uint32_t vertexCount;
+    int valueCount;  // compared values per vertex: 3, 5, 6 or 8
 
-    Slot* exact;           // vertices by the bits of their values
-    Slot* cells;           // per grid cell, its highest-numbered vertex
+    LastUse* lastUse;      // per position line
+    Slot* cells;           // per grid cell hash, its highest-numbered vertex
     uint32_t* nextInCell;  // per vertex, the next lower-numbered vertex of its cell, or NONE
-    size_t mask;           // capacity - 1 of both tables
+    float* values;         // per vertex, its compared values side by side: one cache line to compare
+    size_t capacity;       // slots of the table, a power of two; entries of nextInCell and values
 };
 
-// The welded vertex's compared values, in the order of Corner.
-inline void vertexValues(const Weld& weld, uint32_t vertex, float value[8]) {
-    int count = 0;
-    for (int k = 0; k < 3; ++k) value[count++] = weld.positions[3 * size_t(vertex) + k];
-    if (weld.normals) {
-        for (int k = 0; k < 3; ++k) value[count++] = weld.normals[3 * size_t(vertex) + k];
-    }
-    if (weld.texcoords) {
-        for (int k = 0; k < 2; ++k) value[count++] = weld.texcoords[2 * size_t(vertex) + k];
-    }
-}
-
-inline bool sameBits(const Weld& weld, uint32_t vertex, const Corner& corner) {
-    float value[8];
-    vertexValues(weld, vertex, value);
-    return memcmp(value, corner.value, sizeof(float) * size_t(corner.count)) == 0;
-}
-
 inline bool matches(const Weld& weld, uint32_t vertex, const Corner& corner) {
-    float value[8];
-    vertexValues(weld, vertex, value);
+    const float* value = weld.values + size_t(vertex) * size_t(weld.valueCount);
     for (int i = 0; i < corner.count; ++i) {
         if (!withinWeldTolerance(value[i], corner.value[i])) return false;
     }
     return true;
 }
 
-inline bool sameCell(const Weld& weld, uint32_t vertex, int64_t x, int64_t y, int64_t z) {
-    const float* p = weld.positions + 3 * size_t(vertex);
-    return cellOf(p[0]) == x && cellOf(p[1]) == y && cellOf(p[2]) == z;
-}
-
-// The exact table's slot for corner: the one holding its vertex, or the empty one where it goes.
-inline size_t exactSlot(const Weld& weld, const Corner& corner, uint64_t hash) {
-    for (size_t i = hash & weld.mask;; i = (i + 1) & weld.mask) {
-        const Slot& slot = weld.exact[i];
-        if (slot.vertex == NONE || (slot.hash == uint32_t(hash) && sameBits(weld, slot.vertex, corner)))
-            return i;
-    }
-}
-
-// The grid's slot for a cell: the one holding its newest vertex, or the empty one where it goes.
-inline size_t cellSlot(const Weld& weld, int64_t x, int64_t y, int64_t z, uint64_t hash) {
-    for (size_t i = hash & weld.mask;; i = (i + 1) & weld.mask) {
-        const Slot& slot = weld.cells[i];
-        if (slot.vertex == NONE || (slot.hash == uint32_t(hash) && sameCell(weld, slot.vertex, x, y, z)))
-            return i;
-    }
+// The table's slot for a cell hash: the one holding its newest vertex, or the empty one where it goes.
+inline size_t cellSlot(const Weld& weld, uint32_t hash) {
+    const size_t mask = weld.capacity - 1;
+    size_t i = hash & mask;
+    while (weld.cells[i].vertex != NONE && weld.cells[i].hash != hash) i = (i + 1) & mask;
+    return i;
 }
 
 // The lowest-numbered welded vertex that corner matches, or NONE. A matching vertex's position lies
@@ -138,7 +106,7 @@ uint32_t searchGrid(const Weld& weld, const Corner& corner) {
     for (int64_t x = low[0]; x <= high[0]; ++x) {
         for (int64_t y = low[1]; y <= high[1]; ++y) {
             for (int64_t z = low[2]; z <= high[2]; ++z) {
-                const Slot& slot = weld.cells[cellSlot(weld, x, y, z, cellHash(x, y, z))];
+                const Slot& slot = weld.cells[cellSlot(weld, cellHash(x, y, z))];
                 for (uint32_t m = slot.vertex; m != NONE; m = weld.nextInCell[m]) {
                     if (m < best && matches(weld, m, corner)) best = m;
                 }
@@ -155,8 +123,43 @@ inline bool allFinite(const Corner& corner) {
     return true;
 }
 
-// Stores corner as welded vertex V and, when it can ever be matched, enters it in both tables.
-uint32_t addVertex(Weld& weld, const Corner& corner, bool finite, size_t exactIndex, uint64_t hash) {
+// Gives the table, nextInCell and values room for capacity entries, keeping what they hold. False
+// when the memory cannot be had; the old ones then stay.
+bool growTables(Weld& weld, size_t capacity) {
+    Slot* cells = static_cast<Slot*>(allocateArray(capacity * sizeof(Slot)));
+    uint32_t* nextInCell = static_cast<uint32_t*>(allocateArray(capacity * sizeof(uint32_t)));
+    float* values = static_cast<float*>(allocateArray(capacity * size_t(weld.valueCount) * sizeof(float)));
+    if (!cells || !nextInCell || !values) {
+        free(cells);
+        free(nextInCell);
+        free(values);
+        return false;
+    }
+    memset(cells, 0xff, capacity * sizeof(Slot));  // every vertex NONE
+    for (size_t i = 0; i < weld.capacity; ++i) {
+        const Slot entry = weld.cells[i];
+        if (entry.vertex == NONE) continue;
+        size_t at = entry.hash & (capacity - 1);
+        while (cells[at].vertex != NONE) at = (at + 1) & (capacity - 1);
+        cells[at] = entry;
+    }
+    if (weld.vertexCount) {
+        memcpy(nextInCell, weld.nextInCell, weld.vertexCount * sizeof(uint32_t));
+        memcpy(values, weld.values, weld.vertexCount * size_t(weld.valueCount) * sizeof(float));
+    }
+    free(weld.cells);
+    free(weld.nextInCell);
+    free(weld.values);
+    weld.cells = cells;
+    weld.nextInCell = nextInCell;
+    weld.values = values;
+    weld.capacity = capacity;
+    return true;
+}
+
+// Stores corner as the next welded vertex and, when its values can ever be matched, enters it in its
+// cell. The table has room: it is grown before it passes three quarters full.
+uint32_t addVertex(Weld& weld, const Corner& corner, bool finite) {
     uint32_t vertex = weld.vertexCount++;
     int at = 0;
     for (int k = 0; k < 3; ++k) weld.positions[3 * size_t(vertex) + k] = corner.value[at++];
@@ -166,76 +169,89 @@ uint32_t addVertex(Weld& weld, const Corner& corner, bool finite, size_t exactIn
     if (weld.texcoords) {
         for (int k = 0; k < 2; ++k) weld.texcoords[2 * size_t(vertex) + k] = corner.value[at++];
     }
+    memcpy(weld.values + size_t(vertex) * size_t(weld.valueCount), corner.value,
+           size_t(corner.count) * sizeof(float));
+    weld.nextInCell[vertex] = NONE;
     if (!finite) return vertex;  // it matches nothing, so no later corner can join it
-    weld.exact[exactIndex] = Slot{uint32_t(hash), vertex};
-    int64_t x = cellOf(corner.value[0]), y = cellOf(corner.value[1]), z = cellOf(corner.value[2]);
-    uint64_t cell = cellHash(x, y, z);
-    Slot& slot = weld.cells[cellSlot(weld, x, y, z, cell)];
+    const uint32_t hash = cellHash(cellOf(corner.value[0]), cellOf(corner.value[1]), cellOf(corner.value[2]));
+    Slot& slot = weld.cells[cellSlot(weld, hash)];
     weld.nextInCell[vertex] = slot.vertex;
-    slot = Slot{uint32_t(cell), vertex};
+    slot = Slot{hash, vertex};
     return vertex;
+}
+
+// The welded vertex of one corner, made when it matches none.
+inline uint32_t weldCorner(Weld& weld, const Corner& corner) {
+    if (!allFinite(corner)) return addVertex(weld, corner, false);
+    const uint32_t near = searchGrid(weld, corner);
+    if (near != NONE) return near;
+    return addVertex(weld, corner, true);
+}
+
+void freeTables(Weld& weld) {
+    free(weld.lastUse);
+    free(weld.cells);
+    free(weld.nextInCell);
+    free(weld.values);
 }
 
 }  // namespace
 
 uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
                      uint32_t* indices) {
-    const size_t cornerCount = 3 * size_t(mesh.triangleCount);
-    // Both tables hold at most one entry per corner and stay at most four fifths full.
-    size_t capacity = 16;
-    while (capacity < cornerCount + cornerCount / 4) capacity *= 2;
-    Weld weld{positions, normals, texcoords, 0, nullptr, nullptr, nullptr, capacity - 1};
-    weld.exact = static_cast<Slot*>(allocateArray(capacity * sizeof(Slot)));
-    weld.cells = static_cast<Slot*>(allocateArray(capacity * sizeof(Slot)));
-    weld.nextInCell = static_cast<uint32_t*>(allocateArray((cornerCount + 1) * sizeof(uint32_t)));
-    uint32_t result = WELD_NO_MEMORY;
-    if (weld.exact && weld.cells && weld.nextInCell) {
-        memset(weld.exact, 0xff, capacity * sizeof(Slot));  // every vertex NONE
-        memset(weld.cells, 0xff, capacity * sizeof(Slot));
-        for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
-            const Triangle& triangle = mesh.triangles[t];
-            for (int j = 0; j < 3; ++j) {
-                Corner corner;
-                corner.count = 0;
-                const float* p = mesh.positions + 3 * size_t(triangle.positionIndex[j]);
-                for (int k = 0; k < 3; ++k) corner.value[corner.count++] = p[k];
-                if (normals) {
-                    const float* n = mesh.normals + 3 * size_t(triangle.normalIndex[j]);
-                    for (int k = 0; k < 3; ++k) corner.value[corner.count++] = n[k];
-                }
-                if (texcoords) {
-                    const float* st = mesh.texcoords + 2 * size_t(triangle.texcoordIndex[j]);
-                    for (int k = 0; k < 2; ++k) corner.value[corner.count++] = st[k];
-                }
-
-                uint32_t& index = indices[3 * size_t(t) + j];
-                const bool finite = allFinite(corner);
-                uint64_t hash = 0;
-                size_t exactIndex = 0;
-                if (finite) {
-                    // A vertex with exactly the corner's values is the one it joins: when it was made,
-                    // no vertex before it matched those values.
-                    hash = bitsHash(corner);
-                    exactIndex = exactSlot(weld, corner, hash);
-                    if (weld.exact[exactIndex].vertex != NONE) {
-                        index = weld.exact[exactIndex].vertex;
-                        continue;
-                    }
-                    uint32_t near = searchGrid(weld, corner);
-                    if (near != NONE) {
-                        index = near;
-                        continue;
-                    }
-                }
-                index = addVertex(weld, corner, finite, exactIndex, hash);
-            }
-        }
-        result = weld.vertexCount;
+    Weld weld = {};
+    weld.positions = positions;
+    weld.normals = normals;
+    weld.texcoords = texcoords;
+    weld.valueCount = 3 + (normals ? 3 : 0) + (texcoords ? 2 : 0);
+    weld.lastUse = static_cast<LastUse*>(allocateArray((size_t(mesh.positionCount) + 1) * sizeof(LastUse)));
+    // The tables start with room for about one vertex per position line and double when needed.
+    size_t capacity = 1024;
+    while (capacity < size_t(mesh.positionCount) * 2) capacity *= 2;
+    if (!weld.lastUse || !growTables(weld, capacity)) {
+        freeTables(weld);
+        return WELD_NO_MEMORY;
     }
-    free(weld.exact);
-    free(weld.cells);
-    free(weld.nextInCell);
-    return result;
+    for (uint32_t p = 0; p < mesh.positionCount; ++p) weld.lastUse[p] = LastUse{0, 0, NONE};
+
+    for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
+        const Triangle& triangle = mesh.triangles[t];
+        for (int j = 0; j < 3; ++j) {
+            // A corner that names the lines of the last corner of its position line has exactly its
+            // values, so it joins the same vertex: no vertex made since then is lower-numbered.
+            LastUse& last = weld.lastUse[triangle.positionIndex[j]];
+            const int normalIndex = normals ? triangle.normalIndex[j] : 0;
+            const int texcoordIndex = texcoords ? triangle.texcoordIndex[j] : 0;
+            uint32_t& index = indices[3 * size_t(t) + j];
+            if (last.vertex != NONE && last.normalIndex == normalIndex &&
+                last.texcoordIndex == texcoordIndex) {
+                index = last.vertex;
+                continue;
+            }
+
+            if (weld.vertexCount + 1 > weld.capacity / 4 * 3 && !growTables(weld, weld.capacity * 2)) {
+                freeTables(weld);
+                return WELD_NO_MEMORY;
+            }
+            Corner corner;
+            corner.count = 0;
+            const float* p = mesh.positions + 3 * size_t(triangle.positionIndex[j]);
+            for (int k = 0; k < 3; ++k) corner.value[corner.count++] = p[k];
+            if (normals) {
+                const float* n = mesh.normals + 3 * size_t(normalIndex);
+                for (int k = 0; k < 3; ++k) corner.value[corner.count++] = n[k];
+            }
+            if (texcoords) {
+                const float* st = mesh.texcoords + 2 * size_t(texcoordIndex);
+                for (int k = 0; k < 2; ++k) corner.value[corner.count++] = st[k];
+            }
+            index = weldCorner(weld, corner);
+            const bool canRepeat = allFinite(corner);  // a non-finite corner matches not even itself
+            last = LastUse{normalIndex, texcoordIndex, canRepeat ? index : NONE};
+        }
+    }
+    freeTables(weld);
+    return weld.vertexCount;
 }
 
 // Gives back the room beyond count entries of size bytes; keeping the larger array is no fault.

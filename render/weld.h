@@ -31,8 +31,9 @@ constexpr uint32_t WELD_NO_MEMORY = UINT32_MAX;
 // (withinWeldTolerance), or else becomes the next welded vertex with its own values; so welded
 // vertices are numbered in the order of their first use and keep the values of the corner that
 // made them. The result is that of comparing every corner with every welded vertex before it, found
-// through a hash grid over positions in time linear in C (for meshes in which a bounded number of
-// welded vertices share a grid cell, as in any real mesh).
+// in time linear in C through the corners' own indices, a table of exact values and a hash grid over
+// positions (for meshes in which a bounded number of welded vertices share a grid cell 1/512 units
+// wide, as in any real mesh).
 //
 // Caller-owned arrays, written from entry 0:
 //   positions  room for 3·C floats
@@ -42,7 +43,8 @@ constexpr uint32_t WELD_NO_MEMORY = UINT32_MAX;
 // Every index of every triangle of mesh must name an entry of its array, and mesh.triangleCount must
 // be at most MAX_WELD_TRIANGLES. Returns the welded vertex count V (at most C); the first V entries of
 // the vertex arrays and all C indices are written. Returns WELD_NO_MEMORY when the working memory
-// (about 20·C bytes, freed before it returns) cannot be allocated.
+// (at most about 100 bytes per position line or per welded vertex, whichever are more; freed before it
+// returns) cannot be allocated.
 uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
                      uint32_t* indices);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -280,6 +281,68 @@ TEST(WeldAgainstScan, RandomMeshesGiveTheScansResult) {
     }
 }
 
+// Random meshes whose corners share their vertex lines, as OBJ files do: a position line now comes
+// with the same normal and texcoord lines as the last time and now with others, and different lines
+// hold equal or nearly equal values.
+TEST(WeldAgainstScan, RandomMeshesOfSharedLinesGiveTheScansResult) {
+    std::mt19937 random(1220);
+    const float values[] = {
+        0,           1, 0.5f * TOLERANCE, -0.0f, 1 + 0.7f * TOLERANCE, 2 * CELL, 2 * CELL + 0.4f * TOLERANCE,
+        NOT_A_NUMBER};
+    auto value = [&] { return values[random() % (sizeof values / sizeof *values)]; };
+    for (int round = 0; round < 120; ++round) {
+        Corners corners;
+        corners.withNormals = round % 2 == 1;
+        corners.withTexcoords = round % 4 >= 2;
+        const int lines = 1 + int(random() % 40);
+        for (int i = 0; i < 3 * lines; ++i) corners.positions.push_back(value());
+        for (int i = 0; i < 3 * lines; ++i) corners.normals.push_back(value());
+        for (int i = 0; i < 2 * lines; ++i) corners.texcoords.push_back(value());
+        const int triangles = 1 + int(random() % 150);
+        for (int k = 0; k < triangles; ++k) {
+            Triangle t{};
+            for (int c = 0; c < 3; ++c) {
+                t.positionIndex[c] = int(random() % lines);
+                // Mostly the line's own normal and texcoord, as a smooth mesh has them.
+                t.normalIndex[c] = random() % 3 ? t.positionIndex[c] : int(random() % lines);
+                t.texcoordIndex[c] = random() % 3 ? t.positionIndex[c] : int(random() % lines);
+                if (!corners.withNormals) t.normalIndex[c] = 0;
+                if (!corners.withTexcoords) t.texcoordIndex[c] = 0;
+            }
+            corners.triangles.push_back(t);
+        }
+        expectAsScan(corners.view(), "round " + std::to_string(round));
+    }
+}
+
+// Far more welded vertices than position lines: the weld's tables grow several times, and corners
+// after each growth still find the vertices made before it, exactly or within the tolerance.
+TEST(WeldAgainstScan, VerticesMadeBeforeTheTablesGrewAreStillFound) {
+    Corners corners;
+    corners.withTexcoords = true;
+    corners.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    // Lines 3000 to 5999 repeat lines 0 to 2999 shifted by less than the tolerance.
+    for (float shift : {0.0f, 0.4f * TOLERANCE}) {
+        for (int i = 0; i < 3000; ++i) {
+            corners.texcoords.push_back(float(i) * CELL + shift);
+            corners.texcoords.push_back(float(i % 7) * 0.3f);
+        }
+    }
+    for (int line : {0, 3000}) {
+        for (int i = 0; i < 3000; i += 3) {
+            Triangle t{};
+            for (int c = 0; c < 3; ++c) {
+                t.positionIndex[c] = c;
+                t.texcoordIndex[c] = line + (i + c) * 7 % 3000;
+            }
+            corners.triangles.push_back(t);
+        }
+    }
+    Welded got = expectAsScan(corners.view(), "growing");
+    EXPECT_EQ(got.vertexCount, 3000u);
+    EXPECT_TRUE(std::equal(got.indices.begin(), got.indices.begin() + 3000, got.indices.begin() + 3000));
+}
+
 // --- Meshes read from OBJ text. -----------------------------------------------------------------------
 
 // The text read by the face-token reader and welded.
@@ -436,27 +499,34 @@ TEST(ObjstatWeld, PrintsTheWeldedCountsAndDumpsTheWeldedArrays) {
 #endif
 #endif
 
-// With the address sanitizer's allocator refusing any single allocation above 12 MB, 300,000 triangles
-// still read (10.8 MB of them) but the weld's tables (16 MB) cannot be had: the weld says so and fails.
+// With the address sanitizer's allocator refusing any single allocation above 19 MiB, 2^19 triangles
+// still read (the triangle array, the largest, takes 18 MiB) but the weld's first array cannot be had
+// (one welded position per corner, 18 MiB and a byte, taken in whole 2 MiB pages: 20 MiB). The weld
+// says so and fails; nothing is printed as welded.
 TEST(ObjstatWeld, AWeldWithoutMemoryFailsWithAMessage) {
 #ifndef POLYVISTA_ASAN
     GTEST_SKIP() << "needs the address sanitizer's allocation limit";
 #else
     const std::string folder = makeTemporaryFolder();
     std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
-    for (int i = 0; i < 300000; ++i) text += "f 1 2 3\n";
+    for (int i = 0; i < 524288; ++i) text += "f 1 2 3\n";
     writeFile(folder + "/many.obj", text);
+    const std::string command =
+        std::string(POLYVISTA_OBJSTAT) + " --stage modes " + folder + "/many.obj 2>&1";
     int status = -1;
-    std::string out = run("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=12 " +
-                              std::string(POLYVISTA_OBJSTAT) + " --stage modes " + folder + "/many.obj 2>&1",
-                          &status);
+    std::string out =
+        run("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=19 " + command, &status);
     EXPECT_NE(status, 0) << out;
-    EXPECT_NE(out.find("\ntriangles: 300000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\ntriangles: 524288\n"), std::string::npos) << out;
     EXPECT_NE(
         out.find("[ERROR] Cannot weld " + folder + "/many.obj: there is not enough memory to weld it\n"),
         std::string::npos)
         << out;
     EXPECT_EQ(out.find("welded vertices"), std::string::npos) << out;
+    // With a little more room the same file welds.
+    out = run("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=21 " + command, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("\nwelded vertices: 3\n"), std::string::npos) << out;
 #endif
 }
 
