@@ -49,8 +49,12 @@ static void writeExtensionList(const char* list) {
 }
 
 void loadExtensions(ExtensionSet set) {
-    if (gl_entry::glBindBufferARB) return;
-    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool withMultitexture = set == EXTENSIONS_BUFFER_OBJECTS_AND_MULTITEXTURE;
+    if (gl_entry::glBindBufferARB && (!withMultitexture || gl_entry::glActiveTextureARB)) return;
+    loadExtensionsFromList(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), set);
+}
+
+void loadExtensionsFromList(const char* list, ExtensionSet set) {
     const bool withMultitexture = set == EXTENSIONS_BUFFER_OBJECTS_AND_MULTITEXTURE;
     if (withMultitexture) writeExtensionList(list);
 

@@ -34,11 +34,15 @@ enum ExtensionSet {
     EXTENSIONS_BUFFER_OBJECTS_AND_MULTITEXTURE,
 };
 
-// Fetches the entry points of set, once per process: returns at once when glBindBufferARB is already
-// set. An entry point counts as found only when the current context's extension string lists its
-// extension. Without ARB_vertex_buffer_object (or, for the larger set, ARB_multitexture) it says so
-// on standard error and ends the process with exit status 1. Needs a current GL context.
+// Fetches the entry points of set, once per process: returns at once when they are already set. An
+// entry point counts as found only when the current context's extension string lists its extension.
+// Without ARB_vertex_buffer_object (or, for the larger set, ARB_multitexture) it says so on standard
+// error and ends the process with exit status 1. Needs a current GL context.
 void loadExtensions(ExtensionSet set);
+
+// loadExtensions with list taken for the context's extension string (null: it has none). The entry
+// points are still looked up in the current context.
+void loadExtensionsFromList(const char* list, ExtensionSet set);
 
 // Whether the blank-separated list names extension as one whole entry.
 bool extensionListed(const char* list, const char* extension);

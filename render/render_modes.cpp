@@ -71,22 +71,27 @@ GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLen
     GLuint buffer = 0;
     gl_entry::glGenBuffersARB(1, &buffer);
     gl_entry::glBindBufferARB(target, buffer);
+    bool failed = false;
     if (blockCount == 1) {
         gl_entry::glBufferDataARB(target, GLsizeiptrARB(blocks[0].bytes), blocks[0].data, usage);
+        failed = outOfMemory();
     } else {
         size_t total = 0;
         for (int i = 0; i < blockCount; ++i) total += blocks[i].bytes;
         gl_entry::glBufferDataARB(target, GLsizeiptrARB(total), nullptr, usage);
-        if (!outOfMemory()) {
+        // outOfMemory reads the error away: its answer is kept for the check below.
+        failed = outOfMemory();
+        if (!failed) {
             size_t offset = 0;
             for (int i = 0; i < blockCount; ++i) {
                 gl_entry::glBufferSubDataARB(target, GLintptrARB(offset), GLsizeiptrARB(blocks[i].bytes),
                                              blocks[i].data);
                 offset += blocks[i].bytes;
             }
+            failed = outOfMemory();
         }
     }
-    if (outOfMemory()) {
+    if (failed) {
         gl_entry::glBindBufferARB(target, 0);
         gl_entry::glDeleteBuffersARB(1, &buffer);
         return 0;

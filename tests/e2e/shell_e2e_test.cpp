@@ -229,13 +229,26 @@ TEST_F(ShellProgram, ZenityDialogLoadsAFileWhoseNameLooksLikeACommand) {
 
     const Window dialog = openDialog(server, app);
     ASSERT_NE(dialog, 0u) << "no dialog appeared; " << readStandardError(app);
+    // The location field takes a moment to open, longer on a busy machine; keys typed before it would
+    // be lost. Wait until the dialog's picture changes, and a little more for the field to take keys.
+    Image before;
+    ASSERT_TRUE(captureWindow(server.connection, dialog, before));
     ASSERT_TRUE(xdotool(server, {"key", "ctrl+l"}));
-    // The location field takes a moment to open; keys typed before it would be lost.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    Image now;
+    for (int i = 0; i < 200 && captureWindow(server.connection, dialog, now) && now.rgb == before.rgb; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(now.rgb, before.rgb) << "the location field did not open";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(xdotool(server, {"type", "--delay", "20", name}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Image typed;
-    if (captureWindow(server.connection, dialog, typed)) saveShot(typed, "shell-zenity-dialog");
+    // The dialog may still be taking in the keys (and completing the folder names): wait until its
+    // picture has stayed the same for half a second before pressing Return.
+    Image typed, previous;
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!captureWindow(server.connection, dialog, typed) || typed.rgb == previous.rgb) break;
+        previous = typed;
+    }
+    saveShot(typed, "shell-zenity-dialog");
     ASSERT_TRUE(xdotool(server, {"key", "Return"}));
 
     const Image loaded = waitForPicture(app, markerIsWhite, 20.0);

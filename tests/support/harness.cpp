@@ -200,6 +200,7 @@ bool startApp(XServer& server, const std::string& program, const AppOptions& opt
     for (const char* variable : {"XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="}) {
         changes.push_back(variable + folder);
     }
+    changes.insert(changes.end(), options.environment.begin(), options.environment.end());
     // The program is started through env so that it runs in the asked-for working directory.
     app.pid = spawn(
         {"/usr/bin/env", "-C", options.workingDirectory, std::string(POLYVISTA_BIN_DIR) + "/" + program},
@@ -235,6 +236,12 @@ bool stopApp(App& app) {
     endProcess(app.pid);
     app.pid = 0;
     return running;
+}
+
+bool waitForExit(App& app, double seconds, int& status) {
+    if (!app.pid || !exitedWithin(app.pid, seconds, status)) return false;
+    app.pid = 0;
+    return true;
 }
 
 bool xdotool(const XServer& server, const std::vector<std::string>& arguments) {
@@ -364,6 +371,16 @@ void writeFile(const std::string& path, const std::string& content, mode_t mode)
         out << content;
     }
     chmod(path.c_str(), mode);
+}
+
+std::string runCommand(const std::string& command, int* status) {
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t got;
+    while (pipe && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    *status = pipe ? pclose(pipe) : -1;
+    return output;
 }
 
 std::string currentDirectory() {

@@ -40,6 +40,9 @@ struct AppOptions {
     // asks on the console.
     bool dialogs = false;
     std::string workingDirectory = POLYVISTA_ASSETS_DIR;
+    // Variables ("NAME=value") set in the program's environment over those it inherits (not over
+    // DISPLAY, PATH and the XDG folders, which startApp sets).
+    std::vector<std::string> environment;
 };
 
 // Starts program (a file name in the build's bin folder) and waits for its window "Polyvista".
@@ -51,6 +54,10 @@ void writeInput(App& app, const std::string& text);
 
 // Ends the program; true when it was still running until then (it did not crash or exit).
 bool stopApp(App& app);
+
+// Waits up to seconds for the program to end by itself. True, with its waitpid status in status, when
+// it did; then it is no longer the test's to stop.
+bool waitForExit(App& app, double seconds, int& status);
 
 // Runs xdotool on the server with these arguments; true when it exited with status 0.
 bool xdotool(const XServer& server, const std::vector<std::string>& arguments);
@@ -95,6 +102,10 @@ void projectPoint(const CameraModel& camera, const double point[3], int width, i
 std::string readFile(const std::string& path);
 // Replaces the file's content with the bytes of content and gives it the permissions mode.
 void writeFile(const std::string& path, const std::string& content, mode_t mode = 0644);
+// Runs command with the shell and returns what it wrote on standard output; its wait status goes to
+// *status.
+std::string runCommand(const std::string& command, int* status);
+
 // The current directory as getcwd spells it, or "".
 std::string currentDirectory();
 

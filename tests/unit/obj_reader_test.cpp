@@ -591,16 +591,6 @@ TEST(LoadObjFile, ReadsTheFileOnceForBothPasses) {
 
 // --- objstat ----------------------------------------------------------------------------------------
 
-std::string run(const std::string& command, int* status) {
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    *status = pclose(pipe);
-    return output;
-}
-
 TEST(Objstat, PrintsTheCountsOfEachStageAndDumpsTheArrays) {
     const std::string folder = makeTemporaryFolder();
     writeFile(folder + "/quad.obj", FIVE_OF_EACH + "f 1/1/1 2/2/2 3/3/3 4/4/4\nf 1/1/1 2/2/2 9/9/9\n");
@@ -617,8 +607,8 @@ TEST(Objstat, PrintsTheCountsOfEachStageAndDumpsTheArrays) {
     };
     for (const Case& c : cases) {
         int status = 0;
-        std::string out =
-            run(std::string(POLYVISTA_OBJSTAT) + " --stage " + c.stage + " " + folder + "/quad.obj", &status);
+        std::string out = runCommand(
+            std::string(POLYVISTA_OBJSTAT) + " --stage " + c.stage + " " + folder + "/quad.obj", &status);
         EXPECT_EQ(status, 0) << c.stage;
         for (const std::string& line : c.lines)
             EXPECT_NE(out.find("\n" + line + "\n"), std::string::npos) << c.stage << ": " << line << "\n"
@@ -627,17 +617,20 @@ TEST(Objstat, PrintsTheCountsOfEachStageAndDumpsTheArrays) {
             EXPECT_NE(out.find(phase), std::string::npos);
     }
     int status = 0;
-    std::string dump =
-        run(std::string(POLYVISTA_OBJSTAT) + " --stage tokens --dump " + folder + "/quad.obj", &status);
+    std::string dump = runCommand(
+        std::string(POLYVISTA_OBJSTAT) + " --stage tokens --dump " + folder + "/quad.obj", &status);
     EXPECT_NE(dump.find("\nv -1 0.5 0\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\nvt 0.5 0.5\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\nt 0/0/0 1/1/1 2/2/2\nt 0/0/0 2/2/2 3/3/3\n"), std::string::npos) << dump;
-    dump = run(std::string(POLYVISTA_OBJSTAT) + " --stage polygons --dump " + folder + "/quad.obj", &status);
+    dump = runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage polygons --dump " + folder + "/quad.obj",
+                      &status);
     EXPECT_NE(dump.find("\nf 0/0/0 1/1/1 2/2/2 3/3/3\n"), std::string::npos) << dump;
 
-    run(std::string(POLYVISTA_OBJSTAT) + " --stage tokens " + folder + "/missing.obj 2>/dev/null", &status);
+    runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage tokens " + folder + "/missing.obj 2>/dev/null",
+               &status);
     EXPECT_NE(status, 0);
-    run(std::string(POLYVISTA_OBJSTAT) + " --stage nonsense " + folder + "/quad.obj 2>/dev/null", &status);
+    runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage nonsense " + folder + "/quad.obj 2>/dev/null",
+               &status);
     EXPECT_NE(status, 0);
 }
 

@@ -456,16 +456,6 @@ TEST(WeldMesh, AVertexKeepsTheValuesOfTheCornerThatMadeIt) {
 
 // --- objstat. ---------------------------------------------------------------------------------------------
 
-std::string run(const std::string& command, int* status) {
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    *status = pclose(pipe);
-    return output;
-}
-
 TEST(ObjstatWeld, PrintsTheWeldedCountsAndDumpsTheWeldedArrays) {
     const std::string folder = makeTemporaryFolder();
     writeFile(folder + "/cube.obj", cube(0, true));
@@ -473,8 +463,8 @@ TEST(ObjstatWeld, PrintsTheWeldedCountsAndDumpsTheWeldedArrays) {
               "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\nf 1/1 3/1 4/1\n");
     for (const char* stage : {"modes", "vbo"}) {
         int status = -1;
-        std::string out =
-            run(std::string(POLYVISTA_OBJSTAT) + " --stage " + stage + " " + folder + "/cube.obj", &status);
+        std::string out = runCommand(
+            std::string(POLYVISTA_OBJSTAT) + " --stage " + stage + " " + folder + "/cube.obj", &status);
         EXPECT_EQ(status, 0) << stage;
         for (const char* line :
              {"\ntriangles: 12\n", "\nwelded vertices: 24\n", "\nindices: 36\n", "\nweld seconds: "})
@@ -482,7 +472,7 @@ TEST(ObjstatWeld, PrintsTheWeldedCountsAndDumpsTheWeldedArrays) {
     }
     int status = -1;
     std::string dump =
-        run(std::string(POLYVISTA_OBJSTAT) + " --stage vbo --dump " + folder + "/square.obj", &status);
+        runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage vbo --dump " + folder + "/square.obj", &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(
         dump.find("\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0 0\ni 0 1 2\ni 0 2 3\n"),
@@ -515,7 +505,7 @@ TEST(ObjstatWeld, AWeldWithoutMemoryFailsWithAMessage) {
         std::string(POLYVISTA_OBJSTAT) + " --stage modes " + folder + "/many.obj 2>&1";
     int status = -1;
     std::string out =
-        run("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=19 " + command, &status);
+        runCommand("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=19 " + command, &status);
     EXPECT_NE(status, 0) << out;
     EXPECT_NE(out.find("\ntriangles: 524288\n"), std::string::npos) << out;
     EXPECT_NE(
@@ -524,7 +514,8 @@ TEST(ObjstatWeld, AWeldWithoutMemoryFailsWithAMessage) {
         << out;
     EXPECT_EQ(out.find("welded vertices"), std::string::npos) << out;
     // With a little more room the same file welds.
-    out = run("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=21 " + command, &status);
+    out =
+        runCommand("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=21 " + command, &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("\nwelded vertices: 3\n"), std::string::npos) << out;
 #endif
