@@ -94,17 +94,7 @@ std::string writeFixture(const std::string& text) {
 
 // Runs action with standard error going to a file, and returns what it wrote there.
 std::string standardErrorOf(const std::function<void()>& action) {
-    const std::string path = fixtureFolder + "/stderr.txt";
-    fflush(stderr);
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int saved = dup(2);
-    dup2(file, 2);
-    close(file);
-    action();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    return readFile(path);
+    return ::standardErrorOf(fixtureFolder + "/stderr.txt", action);
 }
 
 // Loads path through the stage's meshLoad; what it printed goes to *errors.

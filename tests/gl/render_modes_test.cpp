@@ -129,17 +129,7 @@ std::string writeFixture(const std::string& text) {
 
 // Runs action with standard error going to a file, and returns what it wrote there.
 std::string standardErrorOf(const std::function<void()>& action) {
-    const std::string path = fixtureFolder + "/stderr.txt";
-    fflush(stderr);
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int saved = dup(2);
-    dup2(file, 2);
-    close(file);
-    action();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    return readFile(path);
+    return ::standardErrorOf(fixtureFolder + "/stderr.txt", action);
 }
 
 // Loads the file at path through the stage's meshLoad and expects an id and no message.
@@ -161,35 +151,6 @@ void setMode(const Stage& stage, int id, int mode) {
 
 // --- Pictures. ------------------------------------------------------------------------------------------
 
-// A framebuffer of the window's size that the tests draw into, bound while it lives, so that its
-// pixels stay readable after display swaps the window's buffers.
-class OffscreenTarget {
-  public:
-    OffscreenTarget() {
-        glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(2, renderbuffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, WIDTH, HEIGHT);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, WIDTH, HEIGHT);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~OffscreenTarget() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, renderbuffers_);
-        glDeleteFramebuffers(1, &framebuffer_);
-    }
-
-    bool complete = false;
-
-  private:
-    GLuint framebuffer_ = 0;
-    GLuint renderbuffers_[2] = {};
-};
 
 // The framebuffer's pixels, top row first.
 Image readPicture() {

@@ -176,53 +176,6 @@ void loadClutter() {
     glScalef(2.0f, 0.5f, 3.0f);
 }
 
-// An offscreen colour and depth target of the window's size. The frame drawn into it stays readable
-// after display swaps the window's buffers.
-class OffscreenTarget {
-  public:
-    OffscreenTarget() {
-        glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(2, renderbuffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, WIDTH, HEIGHT);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, WIDTH, HEIGHT);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~OffscreenTarget() {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, renderbuffers_);
-        glDeleteFramebuffers(1, &framebuffer_);
-    }
-
-    // The pixel at window coordinates (x right, y down).
-    std::vector<int> pixel(int x, int y) const {
-        unsigned char rgba[4] = {};
-        glReadPixels(x, HEIGHT - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2]};
-    }
-
-    // How many pixels differ from the colour (r, g, b) by more than one step in any channel.
-    int countDifferentFrom(int r, int g, int b) const {
-        std::vector<unsigned char> rgba(WIDTH * HEIGHT * 4);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        int count = 0;
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            if (abs(rgba[i] - r) > 1 || abs(rgba[i + 1] - g) > 1 || abs(rgba[i + 2] - b) > 1) ++count;
-        }
-        return count;
-    }
-
-    bool complete = false;
-
-  private:
-    GLuint framebuffer_ = 0;
-    GLuint renderbuffers_[2] = {};
-};
-
 // The background the shell clears to, (0.5, 0.5, 0.5) in 8-bit channels.
 bool isBackground(const std::vector<int>& rgb) {
     for (int channel : rgb) {

@@ -1,7 +1,9 @@
 // The one GLUT window of a GL test process.
+#define GL_GLEXT_PROTOTYPES 1
 #include "support/gl_window.h"
 
 #include <GL/freeglut.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,4 +28,43 @@ void closeTestWindow(int window) {
     if (!window) return;
     glutDestroyWindow(window);
     glutExit();
+}
+
+constexpr int TARGET_WIDTH = 640;
+constexpr int TARGET_HEIGHT = 480;
+
+OffscreenTarget::OffscreenTarget() {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(2, renderbuffers_);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, TARGET_WIDTH, TARGET_HEIGHT);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, TARGET_WIDTH, TARGET_HEIGHT);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(2, renderbuffers_);
+    glDeleteFramebuffers(1, &framebuffer_);
+}
+
+std::vector<int> OffscreenTarget::pixel(int x, int y) const {
+    unsigned char rgba[4] = {};
+    glReadPixels(x, TARGET_HEIGHT - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+int OffscreenTarget::countDifferentFrom(int r, int g, int b) const {
+    std::vector<unsigned char> rgba(size_t(TARGET_WIDTH) * TARGET_HEIGHT * 4);
+    glReadPixels(0, 0, TARGET_WIDTH, TARGET_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int count = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        if (abs(rgba[i] - r) > 1 || abs(rgba[i + 1] - g) > 1 || abs(rgba[i + 2] - b) > 1) ++count;
+    }
+    return count;
 }

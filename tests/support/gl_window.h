@@ -2,9 +2,34 @@
 // DISPLAY, with the shell's window size and buffers.
 #pragma once
 
+#include <GL/gl.h>
+
+#include <vector>
+
 // Opens the window and makes its GL context current; 0 when no display is named (the tests then fail
 // with that reason). Readies the software GL driver first (prepareSoftwareGL).
 int openTestWindow(const char* programName);
 
 // Frees the window's GL context and buffers while the GL driver is still loaded.
 void closeTestWindow(int window);
+
+// An offscreen colour and depth target of the window's size (640 x 480), bound while it lives. The
+// frame drawn into it stays readable after the shell's display swaps the window's buffers.
+class OffscreenTarget {
+  public:
+    OffscreenTarget();
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool complete = false;  // whether GL accepted it as a framebuffer to draw into
+
+    // The pixel at window coordinates (x right, y down): red, green, blue.
+    std::vector<int> pixel(int x, int y) const;
+    // How many pixels differ from the colour (r, g, b) by more than one step in any channel.
+    int countDifferentFrom(int r, int g, int b) const;
+
+  private:
+    GLuint framebuffer_ = 0;
+    GLuint renderbuffers_[2] = {};
+};

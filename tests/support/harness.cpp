@@ -373,6 +373,19 @@ void writeFile(const std::string& path, const std::string& content, mode_t mode)
     chmod(path.c_str(), mode);
 }
 
+std::string standardErrorOf(const std::string& path, const std::function<void()>& action) {
+    fflush(stderr);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int saved = dup(2);
+    dup2(file, 2);
+    close(file);
+    action();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return readFile(path);
+}
+
 std::string runCommand(const std::string& command, int* status) {
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;

@@ -102,6 +102,9 @@ void projectPoint(const CameraModel& camera, const double point[3], int width, i
 std::string readFile(const std::string& path);
 // Replaces the file's content with the bytes of content and gives it the permissions mode.
 void writeFile(const std::string& path, const std::string& content, mode_t mode = 0644);
+// Runs action with standard error going to the file at path, and returns what it wrote there.
+std::string standardErrorOf(const std::string& path, const std::function<void()>& action);
+
 // Runs command with the shell and returns what it wrote on standard output; its wait status goes to
 // *status.
 std::string runCommand(const std::string& command, int* status);
