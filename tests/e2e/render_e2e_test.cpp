@@ -142,14 +142,6 @@ TEST(RenderProgram, WithoutBufferObjectsVboEndsAtItsFirstLoadAndModesDrawsOn) {
     EXPECT_EQ(differences(tokens, modes), "");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define POLYVISTA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POLYVISTA_ASAN 1
-#endif
-#endif
-
 // With the address sanitizer's allocator refusing any single allocation above 19 MiB, a file of 2^19
 // triangles reads (its triangle array, the largest, takes 18 MiB) but cannot be welded (the welded
 // positions take 20 MiB in whole 2 MiB pages). Both programs say so in one line and go on drawing the

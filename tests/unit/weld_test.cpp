@@ -481,14 +481,6 @@ TEST(ObjstatWeld, PrintsTheWeldedCountsAndDumpsTheWeldedArrays) {
     EXPECT_EQ(dump.find("\nvn "), std::string::npos) << dump;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define POLYVISTA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POLYVISTA_ASAN 1
-#endif
-#endif
-
 // With the address sanitizer's allocator refusing any single allocation above 19 MiB, 2^19 triangles
 // still read (the triangle array, the largest, takes 18 MiB) but the weld's first array cannot be had
 // (one welded position per corner, 18 MiB and a byte, taken in whole 2 MiB pages: 20 MiB). The weld
