@@ -33,9 +33,8 @@ static void meshSetMode(int id, int renderMode) {
     if (!object || object->renderMode != RENDER_IMMEDIATE) return;
     switch (requestedMode(renderMode)) {
         case RENDER_DISPLAY_LIST:
-            if (!compileDisplayList(meshDraw, id, &object->displayList)) return;
+            if (!convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList)) return;
             object->renderMode = RENDER_DISPLAY_LIST;
-            freeTriangleMesh(&object->mesh);
             break;
         case RENDER_VERTEX_ARRAYS:
         case RENDER_BUFFER_OBJECTS:

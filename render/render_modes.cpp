@@ -17,11 +17,11 @@ static bool outOfMemory() {
     return out;
 }
 
-bool compileDisplayList(void (*drawImmediate)(int id), int id, GLuint* displayList) {
-    glCheck("before compileDisplayList");
+bool convertToDisplayList(void (*drawImmediate)(int id), int id, TriangleMesh* mesh, GLuint* displayList) {
+    glCheck("before convertToDisplayList");
     GLuint list = glGenLists(1);
     if (list == 0) {
-        outOfMemory();  // the error glGenLists recorded is reported here
+        outOfMemory();  // reads away the error that glGenLists recorded
         fprintf(
             stderr,
             "[ERROR] Cannot make a display list of the mesh: the GL gave no list name. It stays as it is.\n");
@@ -38,6 +38,7 @@ bool compileDisplayList(void (*drawImmediate)(int id), int id, GLuint* displayLi
         return false;
     }
     *displayList = list;
+    freeTriangleMesh(mesh);  // the list holds all that is drawn of it
     return true;
 }
 

@@ -9,10 +9,10 @@
 // The render mode that meshSetMode's int argument asks for: only its low 8 bits count.
 inline unsigned char requestedMode(int renderMode) { return static_cast<unsigned char>(renderMode & 0xff); }
 
-// Compiles what drawImmediate(id) draws into a new display list, stored in *displayList. False, with
-// one "[ERROR] " line and no list kept, when the GL gives no list name or runs out of memory
-// compiling; the mesh is then to stay as it is.
-bool compileDisplayList(void (*drawImmediate)(int id), int id, GLuint* displayList);
+// Compiles what drawImmediate(id) draws of mesh into a new display list, stored in *displayList, and
+// frees mesh's arrays. False, with one "[ERROR] " line, no list kept and mesh as it was, when the GL
+// gives no list name or runs out of memory compiling.
+bool convertToDisplayList(void (*drawImmediate)(int id), int id, TriangleMesh* mesh, GLuint* displayList);
 
 // Welds mesh into *welded (weldMesh). False, with one "[ERROR] " line, when it cannot: mesh is then
 // as it was and still drawable in immediate mode.

@@ -38,9 +38,8 @@ static void meshSetMode(int id, int renderMode) {
     if (!object || object->renderMode != RENDER_IMMEDIATE) return;
     const unsigned char mode = requestedMode(renderMode);
     if (mode == RENDER_DISPLAY_LIST) {
-        if (!compileDisplayList(meshDraw, id, &object->displayList)) return;
+        if (!convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList)) return;
         object->renderMode = RENDER_DISPLAY_LIST;
-        freeTriangleMesh(&object->mesh);
         return;
     }
     if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;

@@ -1,7 +1,8 @@
 // Welding a mesh's corners into vertices. Two lookups find a corner's vertex, cheapest first:
 // - the corner names the same position, normal and texcoord lines as the last corner that used its
 //   position line: it joins that corner's vertex (most corners of a smooth mesh end here);
-// - otherwise a hash grid over positions gives the vertices that may lie within the tolerance.
+// - otherwise a hash grid over all compared values (position, normal, texcoord) gives the vertices
+//   that may lie within the tolerance: one cell and its neighbours across the borders near the corner.
 #include "render/weld.h"
 
 #include <cstdlib>
@@ -11,15 +12,27 @@ namespace {
 
 constexpr uint32_t NONE = UINT32_MAX;
 
-// Grid cells are 1/512 units wide, a power of two so that scaling by it is exact, and wider than twice
-// the tolerance, so that the values within the tolerance of a corner's component lie in at most two
-// neighbouring cells of its axis.
-constexpr double CELLS_PER_UNIT = 512.0;
+// Grid cells are 1/512 units wide in positions and 1/64 in normals and texcoords: powers of two, so
+// that scaling by them is exact, and wider than twice the tolerance, so that the values within the
+// tolerance of a corner's value lie in at most two neighbouring cells of its axis. Positions need the
+// finer cells to keep apart the neighbours of dense meshes; normals and texcoords mostly tell apart
+// vertices that share a position (seams, poles, hard edges) and differ there by far more, so their
+// coarser cells seldom have a border near a corner, which would add cells to search.
+constexpr double POSITION_CELLS_PER_UNIT = 512.0;
+constexpr double ATTRIBUTE_CELLS_PER_UNIT = 64.0;
 // Cell numbers are clamped to ±2^62, which keeps them monotonic in the value and within 64 bits.
 constexpr double MAX_CELL = 4611686018427387904.0;
 
-inline int64_t cellOf(double x) {
-    double cell = std::floor(x * CELLS_PER_UNIT);
+// The cell number of value x of a vertex, the value's place in Corner being i.
+inline int64_t cellOf(double x, int i) {
+    const double scaled = x * (i < 3 ? POSITION_CELLS_PER_UNIT : ATTRIBUTE_CELLS_PER_UNIT);
+    // Below 2^52 in magnitude the floor is the truncation, or one less for a negative value with a
+    // fraction, and lies well within the clamp.
+    if (std::fabs(scaled) < 4503599627370496.0) {
+        const int64_t truncated = int64_t(scaled);
+        return truncated - int64_t(double(truncated) > scaled);
+    }
+    double cell = std::floor(scaled);
     if (cell < -MAX_CELL) cell = -MAX_CELL;
     if (cell > MAX_CELL) cell = MAX_CELL;
     return int64_t(cell);
@@ -34,9 +47,11 @@ inline uint32_t mix(uint64_t h) {
     return uint32_t(h);
 }
 
-inline uint32_t cellHash(int64_t x, int64_t y, int64_t z) {
-    return mix(uint64_t(x) * 0x9e3779b97f4a7c15ull ^ uint64_t(y) * 0xc2b2ae3d27d4eb4full ^
-               uint64_t(z) * 0x165667b19e3779f9ull);
+// The hash of a cell given by one cell number per compared value.
+inline uint32_t cellHash(const int64_t* cell, int count) {
+    uint64_t h = 0;
+    for (int i = 0; i < count; ++i) h = (h ^ uint64_t(cell[i])) * 0x9e3779b97f4a7c15ull + uint64_t(i);
+    return mix(h);
 }
 
 // One corner's compared values, gathered from the source arrays.
@@ -92,26 +107,43 @@ inline size_t cellSlot(const Weld& weld, uint32_t hash) {
     return i;
 }
 
-// The lowest-numbered welded vertex that corner matches, or NONE. A matching vertex's position lies
-// strictly within the tolerance of the corner's on every axis, so its cell lies between the cells of
-// the rounded bounds p - tolerance and p + tolerance: rounding to nearest puts no double strictly
-// between a bound and its rounded value, and cellOf never decreases with its argument.
-uint32_t searchGrid(const Weld& weld, const Corner& corner) {
-    int64_t low[3], high[3];
-    for (int k = 0; k < 3; ++k) {
-        low[k] = cellOf(double(corner.value[k]) - double(WELD_TOLERANCE));
-        high[k] = cellOf(double(corner.value[k]) + double(WELD_TOLERANCE));
+// Where a corner's own cell is in the table: found by searchGrid, used by addVertex.
+struct CellPlace {
+    size_t slot;
+    uint32_t hash;
+};
+
+// The lowest-numbered welded vertex that corner matches, or NONE; *own is set to its own cell's
+// place. A matching vertex lies strictly within the tolerance of the corner in every compared value,
+// so its cell number for that value lies between the cells of the rounded bounds v - tolerance and
+// v + tolerance: rounding to nearest puts no double strictly between a bound and its rounded value,
+// and cellOf never decreases with its argument. The two bounds lie at most one cell apart, so the
+// cells to search are the own cell and, for every value near a cell border, the one across it.
+uint32_t searchGrid(const Weld& weld, const Corner& corner, CellPlace* own) {
+    int64_t low[8], cell[8];
+    unsigned straddling = 0;  // bit i: value i has a border within the tolerance
+    for (int i = 0; i < corner.count; ++i) {
+        low[i] = cellOf(double(corner.value[i]) - double(WELD_TOLERANCE), i);
+        if (cellOf(double(corner.value[i]) + double(WELD_TOLERANCE), i) != low[i]) straddling |= 1u << i;
     }
-    uint32_t best = NONE;
-    for (int64_t x = low[0]; x <= high[0]; ++x) {
-        for (int64_t y = low[1]; y <= high[1]; ++y) {
-            for (int64_t z = low[2]; z <= high[2]; ++z) {
-                const Slot& slot = weld.cells[cellSlot(weld, cellHash(x, y, z))];
-                for (uint32_t m = slot.vertex; m != NONE; m = weld.nextInCell[m]) {
-                    if (m < best && matches(weld, m, corner)) best = m;
-                }
-            }
+    const unsigned ownSide = [&] {
+        unsigned side = 0;
+        for (int i = 0; i < corner.count; ++i) {
+            if (cellOf(corner.value[i], i) != low[i]) side |= 1u << i;
         }
+        return side;
+    }();
+    uint32_t best = NONE;
+    // Every subset of the straddling values, each taking the cell across its border.
+    for (unsigned side = 0;; side = (side - straddling) & straddling) {
+        for (int i = 0; i < corner.count; ++i) cell[i] = low[i] + ((side >> i) & 1);
+        const uint32_t hash = cellHash(cell, corner.count);
+        const size_t slot = cellSlot(weld, hash);
+        if (side == ownSide) *own = CellPlace{slot, hash};
+        for (uint32_t m = weld.cells[slot].vertex; m != NONE; m = weld.nextInCell[m]) {
+            if (m < best && matches(weld, m, corner)) best = m;
+        }
+        if (side == straddling) break;
     }
     return best;
 }
@@ -159,7 +191,7 @@ bool growTables(Weld& weld, size_t capacity) {
 
 // Stores corner as the next welded vertex and, when its values can ever be matched, enters it in its
 // cell. The table has room: it is grown before it passes three quarters full.
-uint32_t addVertex(Weld& weld, const Corner& corner, bool finite) {
+uint32_t addVertex(Weld& weld, const Corner& corner, const CellPlace* own) {
     uint32_t vertex = weld.vertexCount++;
     int at = 0;
     for (int k = 0; k < 3; ++k) weld.positions[3 * size_t(vertex) + k] = corner.value[at++];
@@ -172,20 +204,20 @@ uint32_t addVertex(Weld& weld, const Corner& corner, bool finite) {
     memcpy(weld.values + size_t(vertex) * size_t(weld.valueCount), corner.value,
            size_t(corner.count) * sizeof(float));
     weld.nextInCell[vertex] = NONE;
-    if (!finite) return vertex;  // it matches nothing, so no later corner can join it
-    const uint32_t hash = cellHash(cellOf(corner.value[0]), cellOf(corner.value[1]), cellOf(corner.value[2]));
-    Slot& slot = weld.cells[cellSlot(weld, hash)];
+    if (!own) return vertex;  // it matches nothing, so no later corner can join it
+    Slot& slot = weld.cells[own->slot];
     weld.nextInCell[vertex] = slot.vertex;
-    slot = Slot{hash, vertex};
+    slot = Slot{own->hash, vertex};
     return vertex;
 }
 
 // The welded vertex of one corner, made when it matches none.
 inline uint32_t weldCorner(Weld& weld, const Corner& corner) {
-    if (!allFinite(corner)) return addVertex(weld, corner, false);
-    const uint32_t near = searchGrid(weld, corner);
+    if (!allFinite(corner)) return addVertex(weld, corner, nullptr);
+    CellPlace own;
+    const uint32_t near = searchGrid(weld, corner, &own);
     if (near != NONE) return near;
-    return addVertex(weld, corner, true);
+    return addVertex(weld, corner, &own);
 }
 
 void freeTables(Weld& weld) {

@@ -31,9 +31,10 @@ constexpr uint32_t WELD_NO_MEMORY = UINT32_MAX;
 // (withinWeldTolerance), or else becomes the next welded vertex with its own values; so welded
 // vertices are numbered in the order of their first use and keep the values of the corner that
 // made them. The result is that of comparing every corner with every welded vertex before it, found
-// in time linear in C through the corners' own indices, a table of exact values and a hash grid over
-// positions (for meshes in which a bounded number of welded vertices share a grid cell 1/512 units
-// wide, as in any real mesh).
+// in time linear in C through the corners' own indices and a hash grid over all compared values:
+// vertices that share a grid cell (1/512 units wide in positions, 1/64 in normals and texcoords) are
+// compared one by one, so the time stays linear as long as a bounded number of vertices that do not
+// weld crowd into one cell, as in any mesh made to be drawn.
 //
 // Caller-owned arrays, written from entry 0:
 //   positions  room for 3·C floats

@@ -45,12 +45,21 @@ struct Corners {
         triangles.push_back(triangle);
     }
 
-    // Adds triangles of corners whose positions are xs in turn, each corner (x, 0, 0).
-    void addPositions(const std::vector<float>& xs) {
+    // Adds triangles of corners that take the values xs in turn in one compared value (0 to 2 the
+    // position's, 3 to 5 the normal's, 6 and 7 the texcoord's) and 0 in all others.
+    void addValues(const std::vector<float>& xs, int value) {
         for (size_t i = 0; i < xs.size(); i += 3) {
-            float p[3][3] = {};
-            for (int c = 0; c < 3; ++c) p[c][0] = xs[(i + c) % xs.size()];
-            addTriangle(p);
+            float p[3][3] = {}, n[3][3] = {}, t[3][2] = {};
+            for (int c = 0; c < 3; ++c) {
+                const float x = xs[(i + c) % xs.size()];
+                if (value < 3)
+                    p[c][value] = x;
+                else if (value < 6)
+                    n[c][value - 3] = x;
+                else
+                    t[c][value - 6] = x;
+            }
+            addTriangle(p, n, t);
         }
     }
 
@@ -173,13 +182,15 @@ TEST(WeldTolerance, ComparesEachComponentInDoublePrecision) {
     }
 }
 
-TEST(WeldAgainstScan, HardCasesOfPositions) {
+// Each case's values are given in turn to one compared value of the corners, all others equal: a
+// position, normal or texcoord component.
+TEST(WeldAgainstScan, HardCasesInEveryComparedValue) {
     struct Case {
         const char* what;
         std::vector<float> xs;
         uint32_t vertexCount;
     };
-    const float border = 5 * CELL;
+    const float border = 40 * CELL;  // a cell border of positions, normals and texcoords alike
     const Case cases[] = {
         // Within the tolerance of each other across a cell border, in either order.
         {"across a border", {border - 0.6f * TOLERANCE, border + 0.3f * TOLERANCE, border}, 1},
@@ -207,18 +218,22 @@ TEST(WeldAgainstScan, HardCasesOfPositions) {
         {"in one clamped cell", {1e20f, 2e20f, 1e20f}, 2},
         {"past 2048", {4096.0f, 4096.0f, std::nextafter(4096.0f, 0.0f)}, 2},
     };
-    for (const Case& c : cases) {
-        Corners corners;
-        corners.addPositions(c.xs);
-        Welded got = expectAsScan(corners.view(), c.what);
-        EXPECT_EQ(got.vertexCount, c.vertexCount) << c.what;
+    for (int value = 0; value < 8; ++value) {
+        for (const Case& c : cases) {
+            Corners corners;
+            corners.withNormals = corners.withTexcoords = true;
+            corners.addValues(c.xs, value);
+            const std::string what = std::string(c.what) + " in value " + std::to_string(value);
+            Welded got = expectAsScan(corners.view(), what);
+            EXPECT_EQ(got.vertexCount, c.vertexCount) << what;
+        }
     }
 }
 
 TEST(WeldAgainstScan, AChainJoinsTheLowestVertexWithinReach) {
     Corners corners;
-    corners.addPositions(
-        {0, 0.6f * TOLERANCE, 1.2f * TOLERANCE, 1.8f * TOLERANCE, 2.4f * TOLERANCE, 3.0f * TOLERANCE});
+    corners.addValues(
+        {0, 0.6f * TOLERANCE, 1.2f * TOLERANCE, 1.8f * TOLERANCE, 2.4f * TOLERANCE, 3.0f * TOLERANCE}, 0);
     Welded got = expectAsScan(corners.view(), "chain");
     EXPECT_EQ(got.indices, (std::vector<uint32_t>{0, 0, 1, 1, 2, 2}));
     EXPECT_EQ(got.positions[3], 1.2f * TOLERANCE);  // a vertex keeps the values of the corner that made it
