@@ -1,11 +1,39 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the reading benchmark in Release into build-bench/ and runs it.
-# Arguments go to read_bench: --scale 0.1 for a quick run, --runs N, --phases, --markdown, --dir DIR.
+# Installs what is missing, builds the benchmarks in Release into build-bench/ and runs them.
+#   tools/bench.sh [ARGS]        the reading benchmark, read_bench: --scale 0.1 for a quick run, --runs N,
+#                                --phases, --markdown, --dir DIR
+#   tools/bench.sh weld [ARGS]   the weld and frame benchmark, weld_bench, with an X display (a private
+#                                Xvfb when DISPLAY is unset): --scale S, --runs N, --frames N,
+#                                --no-frames, --markdown, --dir DIR
+#   tools/bench.sh all [ARGS]    both, read_bench with --phases: every figure of docs/performance.md.
+#                                ARGS are those both take: --scale S, --runs N, --markdown, --dir DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 
+what="read"
+case "${1:-}" in
+  read | weld | all)
+    what=$1
+    shift
+    ;;
+esac
+case "$what" in
+  read) targets=(read_bench) ;;
+  weld) targets=(weld_bench) ;;
+  all) targets=(read_bench weld_bench) ;;
+esac
+
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPOLYVISTA_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target read_bench
-exec "$build/bin/read_bench" "$@"
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+case "$what" in
+  read) exec "$build/bin/read_bench" "$@" ;;
+  weld) exec "$root/tools/with-xvfb.sh" "$build/bin/weld_bench" "$@" ;;
+  all)
+    "$build/bin/read_bench" --phases "$@"
+    echo
+    exec "$root/tools/with-xvfb.sh" "$build/bin/weld_bench" "$@"
+    ;;
+esac
