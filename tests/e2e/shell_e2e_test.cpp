@@ -251,7 +251,7 @@ TEST_F(ShellProgram, ZenityDialogLoadsAFileWhoseNameLooksLikeACommand) {
     saveShot(typed, "shell-zenity-dialog");
     ASSERT_TRUE(xdotool(server, {"key", "Return"}));
 
-    const Image loaded = waitForPicture(app, markerIsWhite, 20.0);
+    const Image loaded = waitForPicture(app, markerIsWhite, 40.0);
     saveShot(loaded, "shell-zenity-load");
     EXPECT_TRUE(markerIsWhite(loaded)) << readStandardError(app);
     struct stat info;

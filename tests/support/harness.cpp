@@ -410,6 +410,9 @@ std::string makeTemporaryFolder() {
 
 void prepareSoftwareGL() {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    // The software rasterizer draws on the calling thread: its worker threads, like the cache's
+    // writer, could be caught mid-exit by the leak checker's scan and crash it.
+    setenv("LP_NUM_THREADS", "0", 1);
     std::vector<std::string> folders;
     if (const char* configured = getenv("LIBGL_DRIVERS_PATH")) {
         std::stringstream list(configured);

@@ -129,6 +129,7 @@ std::string makeTemporaryFolder();
 // - It keeps the driver loaded until the process ends. libGL unloads the driver when the last context
 //   goes, and the leak checker then can no longer tell the driver's own allocations from the
 //   program's: pinned, they keep their module name and its suppression applies.
-// - It switches Mesa's shader disk cache off: the cache's writer thread, still busy while the process
-//   exits, now and again made the leak checker's scan at exit crash.
+// - It switches Mesa's shader disk cache off and has the software rasterizer draw on the calling
+//   thread: the cache's writer and the rasterizer's workers, still about while the process exits,
+//   now and again made the leak checker's scan at exit crash.
 void prepareSoftwareGL();
