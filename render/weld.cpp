@@ -5,6 +5,7 @@
 //   that may lie within the tolerance: one cell and its neighbours across the borders near the corner.
 #include "render/weld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -237,9 +238,11 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
     weld.texcoords = texcoords;
     weld.valueCount = 3 + (normals ? 3 : 0) + (texcoords ? 2 : 0);
     weld.lastUse = static_cast<LastUse*>(allocateArray((size_t(mesh.positionCount) + 1) * sizeof(LastUse)));
-    // The tables start with room for about one vertex per position line and double when needed.
+    // The tables start with room for about one vertex per position line (but no more than one per
+    // corner) and double when needed.
+    const size_t expected = std::min(size_t(mesh.positionCount), 3 * size_t(mesh.triangleCount));
     size_t capacity = 1024;
-    while (capacity < size_t(mesh.positionCount) * 2) capacity *= 2;
+    while (capacity < expected * 2) capacity *= 2;
     if (!weld.lastUse || !growTables(weld, capacity)) {
         freeTables(weld);
         return WELD_NO_MEMORY;
