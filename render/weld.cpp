@@ -212,9 +212,10 @@ uint32_t addVertex(Weld& weld, const Corner& corner, const CellPlace* own) {
     return vertex;
 }
 
-// The welded vertex of one corner, made when it matches none.
-inline uint32_t weldCorner(Weld& weld, const Corner& corner) {
-    if (!allFinite(corner)) return addVertex(weld, corner, nullptr);
+// The welded vertex of one corner, made when it matches none. A corner that is not finite matches
+// nothing, not even itself.
+inline uint32_t weldCorner(Weld& weld, const Corner& corner, bool finite) {
+    if (!finite) return addVertex(weld, corner, nullptr);
     CellPlace own;
     const uint32_t near = searchGrid(weld, corner, &own);
     if (near != NONE) return near;
@@ -280,9 +281,9 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
                 const float* st = mesh.texcoords + 2 * size_t(texcoordIndex);
                 for (int k = 0; k < 2; ++k) corner.value[corner.count++] = st[k];
             }
-            index = weldCorner(weld, corner);
-            const bool canRepeat = allFinite(corner);  // a non-finite corner matches not even itself
-            last = LastUse{normalIndex, texcoordIndex, canRepeat ? index : NONE};
+            const bool finite = allFinite(corner);
+            index = weldCorner(weld, corner, finite);
+            last = LastUse{normalIndex, texcoordIndex, finite ? index : NONE};
         }
     }
     freeTables(weld);

@@ -66,27 +66,6 @@ void showSample(const std::string& program, const std::string& sample,
     EXPECT_TRUE(stopApp(app)) << program << " ended early";
 }
 
-// How many pixels differ, and the first of them; "" when the pictures are equal.
-std::string differences(const Image& expected, const Image& actual) {
-    if (expected.width != actual.width || expected.height != actual.height) return "sizes differ";
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < expected.height; ++y) {
-        for (int x = 0; x < expected.width; ++x) {
-            const unsigned char* e = expected.at(x, y);
-            const unsigned char* a = actual.at(x, y);
-            if (e[0] == a[0] && e[1] == a[1] && e[2] == a[2]) continue;
-            if (++count == 1) {
-                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) +
-                        "): " + std::to_string(e[0]) + " " + std::to_string(e[1]) + " " +
-                        std::to_string(e[2]) + " expected, " + std::to_string(a[0]) + " " +
-                        std::to_string(a[1]) + " " + std::to_string(a[2]) + " drawn";
-            }
-        }
-    }
-    return count ? std::to_string(count) + " pixels differ," + first : "";
-}
-
 TEST(RenderProgram, ModesAndVboDrawEverySampleAsExampleTokensDoes) {
     struct Sample {
         const char* file;
@@ -103,7 +82,7 @@ TEST(RenderProgram, ModesAndVboDrawEverySampleAsExampleTokensDoes) {
             SCOPED_TRACE(program);
             Image picture;
             ASSERT_NO_FATAL_FAILURE(showSample(program, sample.file, {}, sample.minimumPixels, picture));
-            EXPECT_EQ(differences(tokens, picture), "");
+            EXPECT_EQ(pictureDifferences(tokens, picture), "");
         }
     }
 }
@@ -139,7 +118,7 @@ TEST(RenderProgram, WithoutBufferObjectsVboEndsAtItsFirstLoadAndModesDrawsOn) {
     Image tokens, modes;
     ASSERT_NO_FATAL_FAILURE(showSample("example_tokens", "torus.obj", {}, 15000, tokens));
     ASSERT_NO_FATAL_FAILURE(showSample("example_modes", "torus.obj", withoutBufferObjects[0], 15000, modes));
-    EXPECT_EQ(differences(tokens, modes), "");
+    EXPECT_EQ(pictureDifferences(tokens, modes), "");
 }
 
 // With the address sanitizer's allocator refusing any single allocation above 19 MiB, a file of 2^19

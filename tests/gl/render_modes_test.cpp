@@ -151,7 +151,6 @@ void setMode(const Stage& stage, int id, int mode) {
 
 // --- Pictures. ------------------------------------------------------------------------------------------
 
-
 // The framebuffer's pixels, top row first.
 Image readPicture() {
     std::vector<unsigned char> rgba(size_t(WIDTH) * HEIGHT * 4);
@@ -245,26 +244,6 @@ int coveredPixels(const Image& image) {
         }
     }
     return count;
-}
-
-// "" when the pictures are equal pixel for pixel; else how many pixels differ and the first of them.
-std::string differences(const Image& expected, const Image& actual) {
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < expected.height; ++y) {
-        for (int x = 0; x < expected.width; ++x) {
-            const unsigned char* e = expected.at(x, y);
-            const unsigned char* a = actual.at(x, y);
-            if (memcmp(e, a, 3) == 0) continue;
-            if (++count > 1) continue;
-            std::ostringstream text;
-            text << " first at (" << x << ", " << y << "): " << int(e[0]) << " " << int(e[1]) << " "
-                 << int(e[2]) << " expected, " << int(a[0]) << " " << int(a[1]) << " " << int(a[2])
-                 << " drawn";
-            first = text.str();
-        }
-    }
-    return count ? std::to_string(count) + " pixels differ," + first : "";
 }
 
 // --- GL state. ------------------------------------------------------------------------------------------
@@ -393,7 +372,7 @@ TEST_F(RenderModes, EveryModeDrawsThePictureOfImmediateModePixelForPixel) {
                         reference[textured] = picture;
                         EXPECT_GE(coveredPixels(picture), 20000) << "the mesh fills much of the window";
                     }
-                    EXPECT_EQ(differences(reference[textured], picture), "");
+                    EXPECT_EQ(pictureDifferences(reference[textured], picture), "");
                     if (m == 3) {
                         std::string name = std::string("render-") + stage.name + "-" + mesh.name + "-mode" +
                                            std::to_string(ends[m]) + (textured ? "-textured" : "");
@@ -548,7 +527,7 @@ TEST_F(RenderModes, OnlyTheFirstRequestOfModeOneTwoOrThreeConvertsAMesh) {
             EXPECT_EQ(record.mesh->triangles == nullptr, converted);
             EXPECT_EQ(record.mesh->positions == nullptr, converted);
             EXPECT_EQ(record.mesh->triangleCount, converted ? 0u : 4u);
-            EXPECT_EQ(differences(reference, pictureOf(stage, id, true)), "");
+            EXPECT_EQ(pictureDifferences(reference, pictureOf(stage, id, true)), "");
         }
     }
 }
@@ -563,10 +542,10 @@ TEST_F(RenderModes, AnIdThatNamesNoMeshIsNeitherConvertedNorDrawn) {
             SCOPED_TRACE("id " + std::to_string(unknown));
             for (int mode = 1; mode <= 3; ++mode) setMode(stage, unknown, mode);
             EXPECT_EQ(stage.modeOf(unknown), -1);
-            EXPECT_EQ(differences(empty, pictureOf(stage, unknown)), "") << "only the light marker";
+            EXPECT_EQ(pictureDifferences(empty, pictureOf(stage, unknown)), "") << "only the light marker";
         }
         EXPECT_EQ(stage.modeOf(id), RENDER_IMMEDIATE) << "the loaded mesh was left alone";
-        EXPECT_EQ(differences(before, pictureOf(stage, id)), "");
+        EXPECT_EQ(pictureDifferences(before, pictureOf(stage, id)), "");
     }
 }
 
@@ -579,7 +558,7 @@ TEST_F(RenderModes, ADisplayListDrawsItsMeshOnEveryLaterFrame) {
         ASSERT_EQ(stage.modeOf(id), RENDER_DISPLAY_LIST);
         for (int frame = 0; frame < 4; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
-            EXPECT_EQ(differences(reference, pictureOf(stage, id)), "");
+            EXPECT_EQ(pictureDifferences(reference, pictureOf(stage, id)), "");
         }
     }
 }
@@ -625,9 +604,12 @@ TEST_F(RenderModes, VertexArraysDrawRightAfterAnotherMeshsUploadAndNextToBufferO
     setMode(VBO, tent, RENDER_BUFFER_OBJECTS);
     ASSERT_EQ(VBO.modeOf(tent), RENDER_BUFFER_OBJECTS);
     EXPECT_EQ(arrayState(), CLEAN_ARRAYS) << "right after the upload";
-    EXPECT_EQ(differences(squareAlone, pictureOf(VBO, square)), "") << "the first draw after the upload";
-    EXPECT_EQ(differences(both, frameOf(VBO, {tent, square})), "") << "buffer objects, then vertex arrays";
-    EXPECT_EQ(differences(both, frameOf(VBO, {square, tent})), "") << "vertex arrays, then buffer objects";
+    EXPECT_EQ(pictureDifferences(squareAlone, pictureOf(VBO, square)), "")
+        << "the first draw after the upload";
+    EXPECT_EQ(pictureDifferences(both, frameOf(VBO, {tent, square})), "")
+        << "buffer objects, then vertex arrays";
+    EXPECT_EQ(pictureDifferences(both, frameOf(VBO, {square, tent})), "")
+        << "vertex arrays, then buffer objects";
     saveShot(frameOf(VBO, {tent, square}), "render-example_vbo-buffer-objects-and-vertex-arrays");
 }
 
@@ -651,11 +633,11 @@ TEST_F(RenderModes, AMeshForWhichTheGLGivesNoListNameStaysImmediate) {
         EXPECT_EQ(errors.rfind("[ERROR] ", 0), 0u) << errors;
         EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
         EXPECT_EQ(stage.modeOf(id), RENDER_IMMEDIATE);
-        EXPECT_EQ(differences(reference, pictureOf(stage, id, true)), "");
+        EXPECT_EQ(pictureDifferences(reference, pictureOf(stage, id, true)), "");
         // It stays as it was, so a later request converts it.
         setMode(stage, id, RENDER_DISPLAY_LIST);
         EXPECT_EQ(stage.modeOf(id), RENDER_DISPLAY_LIST);
-        EXPECT_EQ(differences(reference, pictureOf(stage, id, true)), "");
+        EXPECT_EQ(pictureDifferences(reference, pictureOf(stage, id, true)), "");
     }
 }
 

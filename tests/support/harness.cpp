@@ -292,6 +292,24 @@ Image waitForPicture(const App& app, const std::function<bool(const Image&)>& ac
     return image;
 }
 
+std::string pictureDifferences(const Image& expected, const Image& actual) {
+    if (expected.width != actual.width || expected.height != actual.height) return "sizes differ";
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            const unsigned char* e = expected.at(x, y);
+            const unsigned char* a = actual.at(x, y);
+            if (memcmp(e, a, 3) == 0 || ++count > 1) continue;
+            first = " first at (" + std::to_string(x) + ", " + std::to_string(y) +
+                    "): " + std::to_string(e[0]) + " " + std::to_string(e[1]) + " " + std::to_string(e[2]) +
+                    " expected, " + std::to_string(a[0]) + " " + std::to_string(a[1]) + " " +
+                    std::to_string(a[2]) + " drawn";
+        }
+    }
+    return count ? std::to_string(count) + " pixels differ," + first : "";
+}
+
 Blob findBlob(const Image& image, const unsigned char background[3], int tolerance) {
     Blob blob;
     blob.minX = image.width;

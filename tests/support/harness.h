@@ -86,6 +86,10 @@ void saveShot(const Image& image, const std::string& name);
 // Captures the window until accept returns true or seconds pass; returns the last capture.
 Image waitForPicture(const App& app, const std::function<bool(const Image&)>& accept, double seconds = 10.0);
 
+// "" when the two pictures are equal pixel for pixel; else how many pixels differ and the first of
+// them, or that their sizes differ.
+std::string pictureDifferences(const Image& expected, const Image& actual);
+
 // The pixels that differ from the background colour by more than tolerance in any channel.
 struct Blob {
     int count = 0;
