@@ -151,24 +151,6 @@ void setMode(const Stage& stage, int id, int mode) {
 
 // --- Pictures. ------------------------------------------------------------------------------------------
 
-// The framebuffer's pixels, top row first.
-Image readPicture() {
-    std::vector<unsigned char> rgba(size_t(WIDTH) * HEIGHT * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    Image image;
-    image.width = WIDTH;
-    image.height = HEIGHT;
-    image.rgb.resize(size_t(WIDTH) * HEIGHT * 3);
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < WIDTH; ++x) {
-            const unsigned char* from = &rgba[(size_t(HEIGHT - 1 - y) * WIDTH + x) * 4];
-            memcpy(&image.rgb[(size_t(y) * WIDTH + x) * 3], from, 3);
-        }
-    }
-    return image;
-}
-
 // A checker texture of two greys, 4 x 4 texels over the texcoord square, so that texcoords show.
 GLuint checkerTexture() {
     static GLuint texture = 0;

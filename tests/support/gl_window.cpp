@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +52,23 @@ OffscreenTarget::~OffscreenTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteRenderbuffers(2, renderbuffers_);
     glDeleteFramebuffers(1, &framebuffer_);
+}
+
+Image readPicture() {
+    std::vector<unsigned char> rgba(size_t(TARGET_WIDTH) * TARGET_HEIGHT * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, TARGET_WIDTH, TARGET_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Image image;
+    image.width = TARGET_WIDTH;
+    image.height = TARGET_HEIGHT;
+    image.rgb.resize(size_t(TARGET_WIDTH) * TARGET_HEIGHT * 3);
+    for (int y = 0; y < TARGET_HEIGHT; ++y) {
+        for (int x = 0; x < TARGET_WIDTH; ++x) {
+            const unsigned char* from = &rgba[(size_t(TARGET_HEIGHT - 1 - y) * TARGET_WIDTH + x) * 4];
+            std::copy(from, from + 3, &image.rgb[(size_t(y) * TARGET_WIDTH + x) * 3]);
+        }
+    }
+    return image;
 }
 
 std::vector<int> OffscreenTarget::pixel(int x, int y) const {

@@ -6,12 +6,17 @@
 
 #include <vector>
 
+#include "support/harness.h"
+
 // Opens the window and makes its GL context current; 0 when no display is named (the tests then fail
 // with that reason). Readies the software GL driver first (prepareSoftwareGL).
 int openTestWindow(const char* programName);
 
 // Frees the window's GL context and buffers while the GL driver is still loaded.
 void closeTestWindow(int window);
+
+// Every pixel of the bound framebuffer (640 x 480), top row first.
+Image readPicture();
 
 // An offscreen colour and depth target of the window's size (640 x 480), bound while it lives. The
 // frame drawn into it stays readable after the shell's display swaps the window's buffers.

@@ -1,0 +1,160 @@
+// Texture objects, the buffers of a bump-mapped mesh, and the two-unit pass that draws from them.
+#include "bump/bump_pass.h"
+
+#include <GL/glext.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "bump/tga.h"
+#include "render/gl_entry_points.h"
+#include "render/render_modes.h"
+#include "shell/gl_check.h"
+
+// Whether the GL has recorded an error since the last look; reads every one away.
+static bool glRecordedError() {
+    bool recorded = false;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) recorded = true;
+    return recorded;
+}
+
+GLuint createTexture(const unsigned char* pixels, int width, int height, int components) {
+    GLenum format;
+    switch (components) {
+        case 1:
+        case 8: format = GL_ALPHA; break;
+        case 3:
+        case 24: format = GL_RGB; break;
+        case 4:
+        case 32: format = GL_RGBA; break;
+        default: printf("Unsupported mode\n"); return 0;
+    }
+    glCheck("before createTexture");
+    glRecordedError();  // so that only this image's errors count below
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    if (glRecordedError()) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &texture);
+        printf("[ERROR] OpenGL refused a texture of %d x %d pixels.\n", width, height);
+        return 0;
+    }
+    return texture;
+}
+
+void loadTexture(const char* path, GLuint* texture) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0, bytesPerPixel = 0;
+    if (!readTga(path, &pixels, &width, &height, &bytesPerPixel)) return;
+    *texture = createTexture(pixels, width, height, bytesPerPixel);
+    free(pixels);
+}
+
+bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpBuffers* buffers) {
+    const size_t v = welded.vertexCount;
+    const BufferBlock texcoordBlock = {welded.texcoords, 8 * v};
+    const BufferBlock indexBlock = {welded.indices, 4 * size_t(welded.indexCount)};
+    const BufferBlock vertexBlocks[] = {
+        {welded.positions, 12 * v}, {welded.normals, 12 * v}, {lightColors, 12 * v}};
+    BumpBuffers made;
+    made.texcoordBuffer = makeBuffer(GL_ARRAY_BUFFER_ARB, &texcoordBlock, 1, GL_STATIC_DRAW_ARB);
+    if (made.texcoordBuffer)
+        made.indexBuffer = makeBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_DYNAMIC_DRAW_ARB);
+    if (made.indexBuffer)
+        made.vertexBuffer = makeBuffer(GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB);
+    // Meshes drawn from client memory later need both bindings at 0.
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    glCheck("uploadBumpBuffers");
+    if (!made.vertexBuffer) {
+        if (made.texcoordBuffer) gl_entry::glDeleteBuffersARB(1, &made.texcoordBuffer);
+        if (made.indexBuffer) gl_entry::glDeleteBuffersARB(1, &made.indexBuffer);
+        fprintf(stderr,
+                "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
+                "vertex arrays, without its textures.\n");
+        return false;
+    }
+    *buffers = made;
+    return true;
+}
+
+namespace {
+
+// A byte offset into the bound buffer, in the pointer argument that the array calls take.
+const void* bufferOffset(size_t bytes) { return reinterpret_cast<const void*>(uintptr_t(bytes)); }
+
+// Binds texture on unit and has the unit combine source0 and source1 with function, both by colour.
+void setUnit(GLenum unit, GLuint texture, GLenum function, GLenum source0, GLenum source1) {
+    gl_entry::glActiveTextureARB(unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLfloat(GL_COMBINE_ARB));
+    glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GLfloat(function));
+    glTexEnvf(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GLfloat(source0));
+    glTexEnvf(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GLfloat(GL_SRC_COLOR));
+    glTexEnvf(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GLfloat(source1));
+    glTexEnvf(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, GLfloat(GL_SRC_COLOR));
+}
+
+// Has unit read its texture coordinates from the start of the bound buffer.
+void setTexcoords(GLenum unit) {
+    gl_entry::glClientActiveTextureARB(unit);
+    glTexCoordPointer(2, GL_FLOAT, 0, bufferOffset(0));
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void switchUnitOff(GLenum unit) {
+    gl_entry::glClientActiveTextureARB(unit);
+    gl_entry::glActiveTextureARB(unit);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+void drawBumpMapped(const BumpBuffers& buffers, uint32_t vertexCount, uint32_t indexCount, GLuint bumpTexture,
+                    GLuint baseTexture, const float* lightColors) {
+    const size_t v = vertexCount;
+    // With lighting on, the GL would take the primary colour from the material and the light and
+    // ignore the light colours of the colour array.
+    glDisable(GL_LIGHTING);
+    setUnit(GL_TEXTURE0_ARB, bumpTexture, GL_DOT3_RGB_EXT, GL_TEXTURE, GL_PRIMARY_COLOR_ARB);
+    setUnit(GL_TEXTURE1_ARB, baseTexture, GL_MODULATE, GL_PREVIOUS_ARB, GL_TEXTURE);
+
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.vertexBuffer);
+    // Positions and normals never change once uploaded; only the light colours follow the light.
+    if (lightColors)
+        gl_entry::glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, GLintptrARB(24 * v), GLsizeiptrARB(12 * v),
+                                     lightColors);
+    glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, bufferOffset(12 * v));
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glColorPointer(3, GL_FLOAT, 0, bufferOffset(24 * v));
+    glEnableClientState(GL_COLOR_ARRAY);
+
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.texcoordBuffer);
+    setTexcoords(GL_TEXTURE0_ARB);
+    setTexcoords(GL_TEXTURE1_ARB);
+
+    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, buffers.indexBuffer);
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT, bufferOffset(0));
+
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    switchUnitOff(GL_TEXTURE1_ARB);
+    switchUnitOff(GL_TEXTURE0_ARB);
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    glEnable(GL_LIGHTING);
+    glCheck("drawBumpMapped");
+}

@@ -1,0 +1,45 @@
+// Textures and the bump-mapped pass of example_bumpmap: a dot-product bump map on texture unit 0
+// fed with per-vertex light colours, times a base texture on unit 1, from three buffer objects.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+#include "bump/tangent_frames.h"
+#include "render/weld.h"
+
+// Makes a 2D texture of width × height pixels of components bytes each (1 or 8: GL_ALPHA, 3 or 24:
+// GL_RGB, 4 or 32: GL_RGBA; the count may be given in bytes or in bits), linear filtering, repeating
+// both ways, no mipmaps, and leaves it bound on the active unit with the unpack alignment at 1.
+// Returns its name, or 0: for any other count after printing "Unsupported mode\n" on standard output,
+// and with one "[ERROR] " line there when the GL refuses the image (too large, no memory).
+GLuint createTexture(const unsigned char* pixels, int width, int height, int components);
+
+// readTga of path, then createTexture of what it read into *texture. A file that readTga cannot
+// read (with its message, or silently when it cannot be opened) leaves *texture as it was; an image
+// that createTexture refuses sets it to 0.
+void loadTexture(const char* path, GLuint* texture);
+
+// The three buffer objects of a bump-mapped mesh.
+struct BumpBuffers {
+    GLuint vertexBuffer = 0;    // positions at 0, normals at 12·V, light colours at 24·V bytes
+    GLuint texcoordBuffer = 0;  // texcoords
+    GLuint indexBuffer = 0;     // the indices
+};
+
+// Uploads welded (with normals and texcoords) and frames.lightColors into *buffers: the vertex and
+// texcoord buffers GL_STATIC_DRAW_ARB, the index buffer GL_DYNAMIC_DRAW_ARB. Leaves both buffer
+// bindings at 0. False, with one "[ERROR] " line and no buffer left behind, when the GL runs out of
+// memory. Needs loadExtensions.
+bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpBuffers* buffers);
+
+// Draws vertexCount vertices and indexCount indices from buffers in one pass: unit 0 takes
+// 4·((b − ½)·(c − ½)) of the bump texel b and the vertex's light colour c, clamped to 0..1, unit 1
+// multiplies that by the base texel. With lightColors set, it first replaces the light-colour block of
+// the vertex buffer by those V × 3 floats; null leaves the buffer as it is. Lighting is off during the
+// pass (it would keep the light colours from the combiner) and on afterwards. Leaves texturing and
+// every client array disabled on both units, unit 0 active and client-active, and both buffer
+// bindings at 0.
+void drawBumpMapped(const BumpBuffers& buffers, uint32_t vertexCount, uint32_t indexCount, GLuint bumpTexture,
+                    GLuint baseTexture, const float* lightColors);

@@ -1,0 +1,81 @@
+// Mesh module of example_bumpmap: adds two textures per mesh and the bump-mapped pass, a dot product
+// of a normal map with per-vertex light directions, times a base texture.
+#include "bump/bumpmap_mesh.h"
+
+#include "bump/tangent_conversion.h"
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "render/render_modes.h"
+
+namespace bumpmap_mesh {
+
+static Registry<MeshObject> registry;
+
+const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
+
+// Leaves what drawBumpMapped leaves: texturing and every client array off, unit 0 active, both
+// buffer bindings at 0, lighting on.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object) return;
+    switch (object->renderMode) {
+        case RENDER_IMMEDIATE: drawTriangles(object->mesh); break;
+        case RENDER_DISPLAY_LIST: glCallList(object->displayList); break;
+        case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
+        case RENDER_BUFFER_OBJECTS:
+            drawBumpMapped(object->buffers, object->welded.vertexCount, object->welded.indexCount,
+                           object->bumpTexture, object->baseTexture,
+                           object->lightColorsChanged ? object->frames.lightColors : nullptr);
+            object->lightColorsChanged = false;
+            break;
+    }
+}
+
+// Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
+// it and compute its frames, and 3 then uploads it into its three buffer objects. Modes other than
+// 1, 2 and 3 change nothing.
+static void meshSetMode(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    const unsigned char mode = requestedMode(renderMode);
+    if (mode == RENDER_DISPLAY_LIST) {
+        if (!convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList)) return;
+        object->renderMode = RENDER_DISPLAY_LIST;
+        return;
+    }
+    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
+    if (!weldWithTangentFrames(&object->mesh, &object->welded, true, &object->frames)) return;
+    object->renderMode = RENDER_VERTEX_ARRAYS;
+    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return;
+    if (!uploadBumpBuffers(object->welded, object->frames.lightColors, &object->buffers)) return;
+    object->renderMode = RENDER_BUFFER_OBJECTS;
+}
+
+// Gives the mesh its bump texture (the first file) and its base texture (the second). A file that
+// cannot be read leaves its texture as it was.
+static void meshLoadTextures(int id, const char* bumpPath, const char* basePath) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object) return;
+    loadTexture(bumpPath, &object->bumpTexture);
+    loadTexture(basePath, &object->baseTexture);
+}
+
+// Recomputes the light colours of every mesh that has frames. The frames themselves depend only on
+// the welded positions, texcoords and indices, which never change, so they are not computed again.
+static void meshSetLightPosition(float x, float y, float z) {
+    const float light[3] = {x, y, z};
+    for (MeshObject* object = registry.objectList; object; object = object->next) {
+        const TangentFrames& frames = object->frames;
+        if (!frames.lightColors) continue;
+        const WeldedMesh& welded = object->welded;
+        computeLightColors(welded.positions, welded.normals, frames.tangents, frames.binormals,
+                           welded.vertexCount, light, frames.lightColors);
+        object->lightColorsChanged = true;
+    }
+}
+
+const MeshModule module = {meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition};
+
+}  // namespace bumpmap_mesh

@@ -1,0 +1,75 @@
+// Mesh module of example_tangents: adds per-vertex normals and tangent frames, computed after welding
+// and drawn over the mesh as red (tangent), green (normal) and blue (binormal) lines.
+#include "bump/tangents_mesh.h"
+
+#include <cstdlib>
+
+#include "bump/frame_display.h"
+#include "bump/tangent_conversion.h"
+#include "readers/immediate_draw.h"
+#include "readers/obj_load.h"
+#include "shell/empty_mesh.h"
+
+namespace tangents_mesh {
+
+static Registry<MeshObject> registry;
+
+const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
+
+static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
+
+static void drawFrames(const MeshObject& object) {
+    if (!object.frames.tangents) return;
+    drawTangentFrames(object.welded.positions, object.welded.normals, object.frames.tangents,
+                      object.frames.binormals, object.welded.vertexCount);
+}
+
+// Leaves both buffer bindings at 0, every client array disabled and, after frame lines, the current
+// colour blue.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object) return;
+    switch (object->renderMode) {
+        case RENDER_IMMEDIATE: drawTriangles(object->mesh); break;
+        case RENDER_DISPLAY_LIST: glCallList(object->displayList); break;
+        case RENDER_VERTEX_ARRAYS:
+            drawVertexArrays(object->welded);
+            drawFrames(*object);
+            break;
+        case RENDER_BUFFER_OBJECTS:
+            drawBufferObjects(object->buffers, object->welded.vertexCount, object->welded.indexCount);
+            drawFrames(*object);
+            break;
+    }
+}
+
+// Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
+// it and compute its frames, and 3 then uploads it into buffer objects. Modes other than 1, 2 and 3
+// change nothing.
+static void meshSetMode(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    const unsigned char mode = requestedMode(renderMode);
+    if (mode == RENDER_DISPLAY_LIST) {
+        if (!convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList)) return;
+        object->renderMode = RENDER_DISPLAY_LIST;
+        return;
+    }
+    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
+    WeldedMesh& welded = object->welded;
+    if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return;
+    object->renderMode = RENDER_VERTEX_ARRAYS;
+    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return;
+    if (!uploadBufferObjects(welded, &object->buffers)) return;
+    object->renderMode = RENDER_BUFFER_OBJECTS;
+    // The frame lines need positions, normals and frames; the rest lives on in the buffers only.
+    free(welded.texcoords);
+    free(welded.indices);
+    welded.texcoords = nullptr;
+    welded.indices = nullptr;
+}
+
+const MeshModule module = {meshLoad, meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
+                           empty_mesh::meshSetLightPosition};
+
+}  // namespace tangents_mesh
