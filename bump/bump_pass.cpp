@@ -64,26 +64,16 @@ bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpB
     const BufferBlock indexBlock = {welded.indices, 4 * size_t(welded.indexCount)};
     const BufferBlock vertexBlocks[] = {
         {welded.positions, 12 * v}, {welded.normals, 12 * v}, {lightColors, 12 * v}};
-    BumpBuffers made;
-    made.texcoordBuffer = makeBuffer(GL_ARRAY_BUFFER_ARB, &texcoordBlock, 1, GL_STATIC_DRAW_ARB);
-    if (made.texcoordBuffer)
-        made.indexBuffer = makeBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_DYNAMIC_DRAW_ARB);
-    if (made.indexBuffer)
-        made.vertexBuffer = makeBuffer(GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB);
-    // Meshes drawn from client memory later need both bindings at 0.
-    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-    glCheck("uploadBumpBuffers");
-    if (!made.vertexBuffer) {
-        if (made.texcoordBuffer) gl_entry::glDeleteBuffersARB(1, &made.texcoordBuffer);
-        if (made.indexBuffer) gl_entry::glDeleteBuffersARB(1, &made.indexBuffer);
-        fprintf(stderr,
-                "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
-                "vertex arrays, without its textures.\n");
-        return false;
-    }
-    *buffers = made;
-    return true;
+    const BufferSpec specs[] = {
+        {GL_ARRAY_BUFFER_ARB, &texcoordBlock, 1, GL_STATIC_DRAW_ARB, &buffers->texcoordBuffer},
+        {GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_DYNAMIC_DRAW_ARB, &buffers->indexBuffer},
+        {GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB, &buffers->vertexBuffer},
+    };
+    if (makeBuffers(specs, 3)) return true;
+    fprintf(stderr,
+            "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
+            "vertex arrays, without its textures.\n");
+    return false;
 }
 
 namespace {

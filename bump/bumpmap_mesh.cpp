@@ -19,10 +19,8 @@ static int meshLoad(const char* path) { return loadMeshObject(registry, path, re
 // buffer bindings at 0, lighting on.
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
-    if (!object) return;
+    if (!object || drawReadOrListed(*object)) return;
     switch (object->renderMode) {
-        case RENDER_IMMEDIATE: drawTriangles(object->mesh); break;
-        case RENDER_DISPLAY_LIST: glCallList(object->displayList); break;
         case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
         case RENDER_BUFFER_OBJECTS:
             drawBumpMapped(object->buffers, object->welded.vertexCount, object->welded.indexCount,
@@ -37,15 +35,9 @@ static void meshDraw(int id) {
 // it and compute its frames, and 3 then uploads it into its three buffer objects. Modes other than
 // 1, 2 and 3 change nothing.
 static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
-    const unsigned char mode = requestedMode(renderMode);
-    if (mode == RENDER_DISPLAY_LIST) {
-        if (!convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList)) return;
-        object->renderMode = RENDER_DISPLAY_LIST;
-        return;
-    }
-    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
+    unsigned char mode;
+    MeshObject* object = meshToConvert(registry, id, renderMode, meshDraw, &mode);
+    if (!object) return;
     if (!weldWithTangentFrames(&object->mesh, &object->welded, true, &object->frames)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;
     if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return;

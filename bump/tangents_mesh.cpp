@@ -28,10 +28,8 @@ static void drawFrames(const MeshObject& object) {
 // colour blue.
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
-    if (!object) return;
+    if (!object || drawReadOrListed(*object)) return;
     switch (object->renderMode) {
-        case RENDER_IMMEDIATE: drawTriangles(object->mesh); break;
-        case RENDER_DISPLAY_LIST: glCallList(object->displayList); break;
         case RENDER_VERTEX_ARRAYS:
             drawVertexArrays(object->welded);
             drawFrames(*object);
@@ -47,15 +45,9 @@ static void meshDraw(int id) {
 // it and compute its frames, and 3 then uploads it into buffer objects. Modes other than 1, 2 and 3
 // change nothing.
 static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
-    const unsigned char mode = requestedMode(renderMode);
-    if (mode == RENDER_DISPLAY_LIST) {
-        if (!convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList)) return;
-        object->renderMode = RENDER_DISPLAY_LIST;
-        return;
-    }
-    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
+    unsigned char mode;
+    MeshObject* object = meshToConvert(registry, id, renderMode, meshDraw, &mode);
+    if (!object) return;
     WeldedMesh& welded = object->welded;
     if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;

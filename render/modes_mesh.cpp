@@ -18,30 +18,17 @@ static int meshLoad(const char* path) { return loadMeshObject(registry, path, re
 // Leaves all state as it found it.
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
-    if (!object) return;
-    switch (object->renderMode) {
-        case RENDER_IMMEDIATE: drawTriangles(object->mesh); break;
-        case RENDER_DISPLAY_LIST: glCallList(object->displayList); break;
-        case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
-    }
+    if (!object || drawReadOrListed(*object)) return;
+    if (object->renderMode == RENDER_VERTEX_ARRAYS) drawVertexArrays(object->welded);
 }
 
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good. This stage has no buffer objects: a
 // request for them welds into vertex arrays. Modes other than 1, 2 and 3 change nothing.
 static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
-    switch (requestedMode(renderMode)) {
-        case RENDER_DISPLAY_LIST:
-            if (!convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList)) return;
-            object->renderMode = RENDER_DISPLAY_LIST;
-            break;
-        case RENDER_VERTEX_ARRAYS:
-        case RENDER_BUFFER_OBJECTS:
-            if (!weldForVertexArrays(&object->mesh, &object->welded)) return;
-            object->renderMode = RENDER_VERTEX_ARRAYS;
-            break;
-    }
+    unsigned char mode;
+    MeshObject* object = meshToConvert(registry, id, renderMode, meshDraw, &mode);
+    if (!object || !weldForVertexArrays(&object->mesh, &object->welded)) return;
+    object->renderMode = RENDER_VERTEX_ARRAYS;
 }
 
 const MeshModule module = {meshLoad, meshSetMode, empty_mesh::meshLoadTextures, meshDraw,

@@ -100,28 +100,39 @@ GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLen
     return buffer;
 }
 
+bool makeBuffers(const BufferSpec* specs, int count) {
+    GLuint names[MAX_BUFFERS_PER_MESH] = {};
+    int made = 0;
+    for (; made < count; ++made) {
+        const BufferSpec& spec = specs[made];
+        names[made] = makeBuffer(spec.target, spec.blocks, spec.blockCount, spec.usage);
+        if (!names[made]) break;
+    }
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    glCheck("makeBuffers");
+    if (made < count) {
+        if (made) gl_entry::glDeleteBuffersARB(made, names);
+        return false;
+    }
+    for (int i = 0; i < count; ++i) *specs[i].name = names[i];
+    return true;
+}
+
 bool uploadBufferObjects(const WeldedMesh& welded, BufferObjects* buffers) {
     const size_t v = welded.vertexCount;
     const BufferBlock vertexBlocks[] = {
         {welded.positions, 12 * v}, {welded.normals, 12 * v}, {welded.texcoords, 8 * v}};
     const BufferBlock indexBlock = {welded.indices, 4 * size_t(welded.indexCount)};
-    BufferObjects made;
-    made.vertexBuffer = makeBuffer(GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB);
-    if (made.vertexBuffer)
-        made.indexBuffer = makeBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_STATIC_DRAW_ARB);
-    // Meshes drawn from client memory later need both bindings at 0.
-    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-    glCheck("uploadBufferObjects");
-    if (!made.indexBuffer) {
-        if (made.vertexBuffer) gl_entry::glDeleteBuffersARB(1, &made.vertexBuffer);
-        fprintf(stderr,
-                "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
-                "vertex arrays.\n");
-        return false;
-    }
-    *buffers = made;
-    return true;
+    const BufferSpec specs[] = {
+        {GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB, &buffers->vertexBuffer},
+        {GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_STATIC_DRAW_ARB, &buffers->indexBuffer},
+    };
+    if (makeBuffers(specs, 2)) return true;
+    fprintf(stderr,
+            "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
+            "vertex arrays.\n");
+    return false;
 }
 
 // A byte offset into the bound buffer, in the pointer argument that the array calls take.

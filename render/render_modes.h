@@ -4,7 +4,9 @@
 
 #include <GL/gl.h>
 
+#include "readers/immediate_draw.h"
 #include "render/weld.h"
+#include "shell/mesh_interface.h"
 
 // The render mode that meshSetMode's int argument asks for: only its low 8 bits count.
 inline unsigned char requestedMode(int renderMode) { return static_cast<unsigned char>(renderMode & 0xff); }
@@ -13,6 +15,37 @@ inline unsigned char requestedMode(int renderMode) { return static_cast<unsigned
 // frees mesh's arrays. False, with one "[ERROR] " line, no list kept and mesh as it was, when the GL
 // gives no list name or runs out of memory compiling.
 bool convertToDisplayList(void (*drawImmediate)(int id), int id, TriangleMesh* mesh, GLuint* displayList);
+
+// The part of meshSetMode that every stage with render modes shares. Record is the stage's MeshObject,
+// with the fields mesh, displayList and renderMode. Finds the mesh with id; a mesh that is not in
+// RENDER_IMMEDIATE any more is never converted again. A request for RENDER_DISPLAY_LIST compiles
+// drawImmediate(id) into the mesh's display list here. Returns the mesh when the request is for
+// RENDER_VERTEX_ARRAYS or RENDER_BUFFER_OBJECTS, with that mode in *mode, for the stage to weld; null
+// when there is nothing more to do (modes other than 1, 2 and 3 change nothing).
+template <typename Record>
+Record* meshToConvert(Registry<Record>& registry, int id, int renderMode, void (*drawImmediate)(int id),
+                      unsigned char* mode) {
+    Record* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return nullptr;
+    *mode = requestedMode(renderMode);
+    if (*mode == RENDER_DISPLAY_LIST) {
+        if (convertToDisplayList(drawImmediate, id, &object->mesh, &object->displayList))
+            object->renderMode = RENDER_DISPLAY_LIST;
+        return nullptr;
+    }
+    return *mode == RENDER_VERTEX_ARRAYS || *mode == RENDER_BUFFER_OBJECTS ? object : nullptr;
+}
+
+// Draws object in the modes that every stage draws alike, as read and from its display list. False,
+// drawing nothing, for the other modes.
+template <typename Record>
+bool drawReadOrListed(const Record& object) {
+    switch (object.renderMode) {
+        case RENDER_IMMEDIATE: drawTriangles(object.mesh); return true;
+        case RENDER_DISPLAY_LIST: glCallList(object.displayList); return true;
+        default: return false;
+    }
+}
 
 // Welds mesh into *welded (weldMesh). False, with one "[ERROR] " line, when it cannot: mesh is then
 // as it was and still drawable in immediate mode.
@@ -40,6 +73,24 @@ struct BufferBlock {
 // and leaves it bound to target. Returns its name, or 0 when the GL ran out of memory for it (no
 // buffer is left behind then). Needs loadExtensions.
 GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLenum usage);
+
+// One buffer object to make: its target, its contents, its usage, and where its name goes.
+struct BufferSpec {
+    GLenum target;
+    const BufferBlock* blocks;
+    int blockCount;
+    GLenum usage;
+    GLuint* name;
+};
+
+// The most buffers that one makeBuffers call makes.
+constexpr int MAX_BUFFERS_PER_MESH = 4;
+
+// Makes the count (at most MAX_BUFFERS_PER_MESH) buffers of specs in order with makeBuffer, storing each
+// name, and leaves both buffer bindings at 0 (meshes drawn from client memory later need them there). False
+// when the GL runs out of memory for one of them: those made before it are deleted again and every name is
+// left as it was.
+bool makeBuffers(const BufferSpec* specs, int count);
 
 // Uploads welded, which must have normals and texcoords, into *buffers with the usage
 // GL_STATIC_DRAW_ARB. Leaves both buffer bindings at 0. False, with one "[ERROR] " line and no buffer

@@ -18,10 +18,8 @@ static int meshLoad(const char* path) { return loadMeshObject(registry, path, re
 // Leaves all state as it found it, both buffer bindings at 0 included.
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
-    if (!object) return;
+    if (!object || drawReadOrListed(*object)) return;
     switch (object->renderMode) {
-        case RENDER_IMMEDIATE: drawTriangles(object->mesh); break;
-        case RENDER_DISPLAY_LIST: glCallList(object->displayList); break;
         case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
         case RENDER_BUFFER_OBJECTS:
             drawBufferObjects(object->buffers, object->welded.vertexCount, object->welded.indexCount);
@@ -34,15 +32,9 @@ static void meshDraw(int id) {
 // goes into buffer objects, any other stays in vertex arrays. Modes other than 1, 2 and 3 change
 // nothing.
 static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
-    const unsigned char mode = requestedMode(renderMode);
-    if (mode == RENDER_DISPLAY_LIST) {
-        if (!convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList)) return;
-        object->renderMode = RENDER_DISPLAY_LIST;
-        return;
-    }
-    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
+    unsigned char mode;
+    MeshObject* object = meshToConvert(registry, id, renderMode, meshDraw, &mode);
+    if (!object) return;
     loadExtensions(EXTENSIONS_BUFFER_OBJECTS);
     if (!weldForVertexArrays(&object->mesh, &object->welded)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;

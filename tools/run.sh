@@ -3,7 +3,7 @@
 # the sample assets, so that the dialog opens there and the sample textures are found.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=example_vbo
+program=example_bumpmap
 build="$root/build"
 
 "$root/tools/setup.sh"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Takes a screenshot of one program of the series on a private X server.
 #
-#   tools/screenshot.sh PROGRAM OUT.png [--drag "DX DY"] [--keys "KEYS"] ... [OBJ-FILE ...]
+#   tools/screenshot.sh PROGRAM OUT.png [--drag "DX DY"] [--zoom DX] [--keys "KEYS"] ... [OBJ-FILE ...]
 #
 # The program starts in the sample assets folder; each OBJ file (relative to that folder, or a full
 # path) is loaded with L through the console prompt; then, in the order given, each --drag turns the
-# scene with a left drag of DX, DY pixels from the window's centre, and each --keys presses keys
+# scene with a left drag of DX, DY pixels from the window's centre, each --zoom brings the scene
+# DX / 5 units closer (a drag with the left and right buttons held), and each --keys presses keys
 # (the arguments of "xdotool key": key names such as "d d d", or "--repeat 40 d" to move the light
 # 40 steps); then the window is written to OUT.png.
 # The program and the capture tool are built first in build/ (as tools/run.sh builds it), unless
@@ -15,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin="${POLYVISTA_BUILD:-$root/build}/bin"
 
 if [ $# -lt 2 ]; then
-  sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,13p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 program=$1
@@ -25,7 +26,7 @@ actions=()
 files=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --keys | --drag) actions+=("$1" "$2"); shift 2 ;;
+    --keys | --drag | --zoom) actions+=("$1" "$2"); shift 2 ;;
     *) files+=("$1"); shift ;;
   esac
 done
@@ -67,6 +68,10 @@ for ((i = 0; i < ${#actions[@]}; i += 2)); do
     --drag)
       read -r dx dy <<<"${actions[i + 1]}"
       xdotool mousemove --window "$window" 320 240 mousedown 1 mousemove_relative --sync -- "$dx" "$dy" mouseup 1
+      ;;
+    --zoom)
+      xdotool mousemove --window "$window" 200 240 mousedown 1 mousedown 3 \
+        mousemove_relative --sync -- "${actions[i + 1]}" 0 mouseup 3 mouseup 1
       ;;
     --keys)
       # shellcheck disable=SC2086

@@ -31,17 +31,17 @@ namespace {
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
 
-std::string folder;
 int fixtureNumber = 0;
 
 std::string writeFixture(const std::string& text, const char* extension = ".obj") {
-    const std::string path = folder + "/fixture-" + std::to_string(++fixtureNumber) + extension;
+    const std::string path =
+        GLWindowEnvironment::folder + "/fixture-" + std::to_string(++fixtureNumber) + extension;
     writeFile(path, text);
     return path;
 }
 
 std::string standardErrorOf(const std::function<void()>& action) {
-    return ::standardErrorOf(folder + "/stderr.txt", action);
+    return ::standardErrorOf(GLWindowEnvironment::folder + "/stderr.txt", action);
 }
 
 // A TGA file of type 2 (uncompressed true-colour), 24 bits, stored bottom-up, of width × height
@@ -137,37 +137,10 @@ Image frameOf(const Stage& stage, const std::vector<int>& ids, const float light
 
 const float START_LIGHT[3] = {0, 10, 0};
 
-int window = 0;
-
-class GLWindowEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        folder = makeTemporaryFolder();
-        window = openTestWindow("bump_gl_tests");
-    }
-    void TearDown() override {
-        closeTestWindow(window);
-        window = 0;
-    }
-};
 ::testing::Environment* const glWindowEnvironment =
-    ::testing::AddGlobalTestEnvironment(new GLWindowEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GLWindowEnvironment("bump_gl_tests"));
 
-class TangentStages : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_NE(window, 0) << "these tests need an X server named by DISPLAY";
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        target = std::make_unique<OffscreenTarget>();
-        ASSERT_TRUE(target->complete);
-    }
-    void TearDown() override {
-        target.reset();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    }
-    std::unique_ptr<OffscreenTarget> target;
-};
+using TangentStages = OffscreenGLTest;
 
 // A bump-mapped square with the given uniform textures.
 int texturedSquare(const std::vector<int>& bump, const std::vector<int>& base,
@@ -400,7 +373,7 @@ TEST_F(TangentStages, CreateTextureTakesComponentsInBytesOrBitsAndRefusesTheRest
 TEST_F(TangentStages, ATextureFileThatCannotBeReadLeavesItsTextureAndTheOtherIsStillRead) {
     const int id = loadAs(BUMPMAP, SQUARE, RENDER_BUFFER_OBJECTS);
     const std::string base = writeFixture(uniformTga(10, 20, 30), ".tga");
-    const std::string missing = folder + "/no-such.tga";
+    const std::string missing = GLWindowEnvironment::folder + "/no-such.tga";
     const std::string refused = writeFixture(std::string(18, '\0'), ".tga");  // image type 0
     testing::internal::CaptureStdout();
     BUMPMAP.module->meshLoadTextures(id, missing.c_str(), base.c_str());

@@ -117,19 +117,19 @@ const uint32_t SQUARE_INDICES[] = {0, 1, 2, 0, 2, 3};
 
 const std::string TORUS = std::string(POLYVISTA_ASSETS_DIR) + "/torus.obj";
 
-std::string fixtureFolder;
 int fixtureNumber = 0;
 
 // Writes text to a new file of the test's own and returns its path.
 std::string writeFixture(const std::string& text) {
-    const std::string path = fixtureFolder + "/mesh-" + std::to_string(++fixtureNumber) + ".obj";
+    const std::string path =
+        GLWindowEnvironment::folder + "/mesh-" + std::to_string(++fixtureNumber) + ".obj";
     writeFile(path, text);
     return path;
 }
 
 // Runs action with standard error going to a file, and returns what it wrote there.
 std::string standardErrorOf(const std::function<void()>& action) {
-    return ::standardErrorOf(fixtureFolder + "/stderr.txt", action);
+    return ::standardErrorOf(GLWindowEnvironment::folder + "/stderr.txt", action);
 }
 
 // Loads the file at path through the stage's meshLoad and expects an id and no message.
@@ -274,43 +274,10 @@ std::vector<T> valuesOf(const T* values, size_t count) {
 
 // --- The one GLUT window of the process, for every test of this file. -----------------------------------
 
-int window = 0;
-
-class GLWindowEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        // A death test's child runs this again: it takes the parent's folder, so that the parent
-        // finds what the child wrote there.
-        const char* inherited = getenv("POLYVISTA_TEST_FOLDER");
-        fixtureFolder = inherited ? inherited : makeTemporaryFolder();
-        setenv("POLYVISTA_TEST_FOLDER", fixtureFolder.c_str(), 1);
-        window = openTestWindow("render_gl_tests");
-    }
-    void TearDown() override {
-        closeTestWindow(window);
-        window = 0;
-    }
-};
 ::testing::Environment* const glWindowEnvironment =
-    ::testing::AddGlobalTestEnvironment(new GLWindowEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GLWindowEnvironment("render_gl_tests"));
 
-class RenderModes : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_NE(window, 0) << "these tests need an X server named by DISPLAY";
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        target = std::make_unique<OffscreenTarget>();
-        ASSERT_TRUE(target->complete);
-    }
-
-    void TearDown() override {
-        target.reset();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-
-    std::unique_ptr<OffscreenTarget> target;
-};
+using RenderModes = OffscreenGLTest;
 
 // --- One picture in every mode. -------------------------------------------------------------------------
 
@@ -717,7 +684,7 @@ class RenderExtensionsDeathTest : public ::testing::Test {
   protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        ASSERT_NE(window, 0) << "these tests need an X server named by DISPLAY";
+        ASSERT_NE(GLWindowEnvironment::window, 0) << "these tests need an X server named by DISPLAY";
     }
 };
 
@@ -817,7 +784,8 @@ TEST_F(RenderExtensionsDeathTest, LoadExtensionsDecidesByTheExtensionStringAndEn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string output = fixtureFolder + "/extensions-" + std::to_string(&c - cases) + ".txt";
+        const std::string output =
+            GLWindowEnvironment::folder + "/extensions-" + std::to_string(&c - cases) + ".txt";
         const std::string variable = c.variable;
         const size_t equals = variable.find('=');
         const std::string name = variable.substr(0, equals);
@@ -854,7 +822,7 @@ TEST_F(RenderExtensionsDeathTest, LoadExtensionsDecidesByTheExtensionStringAndEn
 // reached with an extension list given in place of the context's; the entry points are still looked
 // up in the real context.
 TEST_F(RenderExtensionsDeathTest, AListWithoutMultitexturingEndsWithItsMessageAfterTheList) {
-    const std::string output = fixtureFolder + "/extensions-given.txt";
+    const std::string output = GLWindowEnvironment::folder + "/extensions-given.txt";
     auto loadInChild = [&](const char* list) {
         fflush(stdout);
         const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -86,3 +86,31 @@ int OffscreenTarget::countDifferentFrom(int r, int g, int b) const {
     }
     return count;
 }
+
+int GLWindowEnvironment::window = 0;
+std::string GLWindowEnvironment::folder;
+
+void GLWindowEnvironment::SetUp() {
+    const char* inherited = getenv("POLYVISTA_TEST_FOLDER");
+    folder = inherited ? inherited : makeTemporaryFolder();
+    setenv("POLYVISTA_TEST_FOLDER", folder.c_str(), 1);
+    window = openTestWindow(programName_);
+}
+
+void GLWindowEnvironment::TearDown() {
+    closeTestWindow(window);
+    window = 0;
+}
+
+void OffscreenGLTest::SetUp() {
+    ASSERT_NE(GLWindowEnvironment::window, 0) << "these tests need an X server named by DISPLAY";
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    target = std::make_unique<OffscreenTarget>();
+    ASSERT_TRUE(target->complete);
+}
+
+void OffscreenGLTest::TearDown() {
+    target.reset();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

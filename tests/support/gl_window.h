@@ -3,7 +3,10 @@
 #pragma once
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "support/harness.h"
@@ -37,4 +40,30 @@ class OffscreenTarget {
   private:
     GLuint framebuffer_ = 0;
     GLuint renderbuffers_[2] = {};
+};
+
+// The window and a temporary folder for every test of a GL test process, opened before the first
+// test and closed after the last: ::testing::AddGlobalTestEnvironment(new GLWindowEnvironment(name)).
+// A death test's child takes its parent's folder, so that the parent finds what the child wrote there.
+class GLWindowEnvironment : public ::testing::Environment {
+  public:
+    explicit GLWindowEnvironment(const char* programName) : programName_(programName) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    static int window;          // 0 while there is none
+    static std::string folder;  // the tests' own files
+
+  private:
+    const char* programName_;
+};
+
+// A test that draws into an offscreen target in the GLWindowEnvironment's window, starting with no
+// GL error recorded and expecting none at its end.
+class OffscreenGLTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<OffscreenTarget> target;
 };

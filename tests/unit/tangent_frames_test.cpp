@@ -285,3 +285,29 @@ TEST(BuildTangentFrames, TheTorusSampleHasSmoothUnmirroredFramesCloseToItsFileNo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjstatFrames, CountsTheTrianglesLeftOutAndChecksEveryVectorOnHostileInput) {
+    const std::string folder = makeTemporaryFolder();
+    // A good triangle, one of zero area, one through a not-a-number corner, one with a corner beyond the
+    // float range, and one whose texcoords coincide.
+    writeFile(folder + "/hostile.obj",
+              "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 2 0 0\nv nan 0 0\nv 1e39 1 1\n"
+              "vt 0 0\nvt 1 0\nvt 0 1\n"
+              "f 1/1 2/2 3/3\nf 1/1 2/2 4/3\nf 1/1 2/2 5/3\nf 1/1 2/2 6/3\nf 1/1 3/1 2/1\n");
+    for (const char* stage : {"tangents", "bumpmap"}) {
+        int status = -1;
+        const std::string out = runCommand(
+            std::string(POLYVISTA_OBJSTAT) + " --stage " + stage + " " + folder + "/hostile.obj", &status);
+        EXPECT_EQ(status, 0) << stage;
+        for (const char* line :
+             {"\nwelded vertices: 8\n", "\ndegenerate triangles: 4\n",
+              "\ntriangles without a face normal: 3\n", "\nframes finite and of unit length: yes\n"})
+            EXPECT_NE(out.find(line), std::string::npos) << stage << ": " << line << "\n" << out;
+        EXPECT_EQ(out.find("light colours finite: yes") != std::string::npos, std::string(stage) == "bumpmap")
+            << out;
+    }
+}
+
+}  // namespace

@@ -1,34 +1,49 @@
 // objstat: loads OBJ files through a stage's reader, without a window, and prints what it made of them:
 // the counts, the faces left out and the time of each phase; with --dump the arrays themselves. The
-// stages that weld also weld the mesh, as their conversion to vertex arrays does.
+// stages that weld also weld the mesh, as their conversion to vertex arrays does, and the tangent
+// stages then compute its tangent frames (and, for bumpmap, the light colours of the start light).
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "bump/tangent_frames.h"
 #include "readers/obj_readers.h"
 #include "readers/obj_text.h"
 #include "render/weld.h"
 
 static const char* const USAGE =
-    "usage: objstat --stage points|triangles|polygons|fan|tokens|modes|vbo [--dump] FILE...\n"
-    "Reads each FILE with the reader of that stage (and welds it, for modes and vbo) and prints one\n"
-    "\"name: value\" per line.\n";
+    "usage: objstat --stage points|triangles|polygons|fan|tokens|modes|vbo|tangents|bumpmap [--dump] "
+    "FILE...\n"
+    "Reads each FILE with the reader of that stage (and welds it, for modes and later; computes its tangent\n"
+    "frames, for tangents and bumpmap) and prints one \"name: value\" per line.\n";
 
-// The stages: each reads into a triangle mesh or a polygon mesh; the later ones weld the triangles.
+// The stages: each reads into a triangle mesh or a polygon mesh; the later ones weld the triangles,
+// and the last two compute tangent frames, the last one light colours too.
+enum Conversion { READ_ONLY, WELD, WELD_AND_FRAMES, WELD_FRAMES_AND_LIGHT };
+
 struct Stage {
     const char* name;
     TriangleMeshPass trianglePass;
     PolygonMeshPass polygonPass;
-    bool weld;
+    Conversion conversion;
 };
 
 static const Stage STAGES[] = {
-    {"points", readPointsPass, nullptr, false},     {"triangles", readTrianglesPass, nullptr, false},
-    {"polygons", nullptr, readPolygonsPass, false}, {"fan", readFanPass, nullptr, false},
-    {"tokens", readTokensPass, nullptr, false},     {"modes", readTokensPass, nullptr, true},
-    {"vbo", readTokensPass, nullptr, true},
+    {"points", readPointsPass, nullptr, READ_ONLY},
+    {"triangles", readTrianglesPass, nullptr, READ_ONLY},
+    {"polygons", nullptr, readPolygonsPass, READ_ONLY},
+    {"fan", readFanPass, nullptr, READ_ONLY},
+    {"tokens", readTokensPass, nullptr, READ_ONLY},
+    {"modes", readTokensPass, nullptr, WELD},
+    {"vbo", readTokensPass, nullptr, WELD},
+    {"tangents", readTokensPass, nullptr, WELD_AND_FRAMES},
+    {"bumpmap", readTokensPass, nullptr, WELD_FRAMES_AND_LIGHT},
 };
+
+// The viewer's light at start, for the light colours.
+static const float START_LIGHT[3] = {0.0f, 10.0f, 0.0f};
 
 static double now() {
     timespec t;
@@ -117,6 +132,59 @@ static void reportWelded(const WeldedMesh& welded, double seconds, bool dump) {
     }
 }
 
+// Whether the count vectors of width floats at values are finite and of unit length within 1e-4 in
+// their first three components.
+static bool finiteUnitVectors(const float* values, uint32_t count, int width) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const float* v = values + size_t(i) * width;
+        const double length = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+        if (!(std::fabs(length - 1.0) <= 1e-4)) return false;
+    }
+    return true;
+}
+
+static bool finiteValues(const float* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) return false;
+    }
+    return true;
+}
+
+// The tangent frames of the welded mesh: the triangles the passes left out, whether every vector is
+// sound, and the time; with dump the normals again, then one "t x y z w" and one "b x y z" line per
+// vertex (and "c r g b" for the light colours).
+static bool reportFrames(WeldedMesh* welded, bool withLight, bool dump, const char* path) {
+    const double start = now();
+    TangentFrames frames;
+    if (const char* failure = buildTangentFrames(welded, withLight, &frames)) {
+        fprintf(stderr, "[ERROR] Cannot compute the tangent frames of %s: %s\n", path, failure);
+        return false;
+    }
+    if (withLight) {
+        computeLightColors(welded->positions, welded->normals, frames.tangents, frames.binormals,
+                           welded->vertexCount, START_LIGHT, frames.lightColors);
+    }
+    const double end = now();
+    const uint32_t v = welded->vertexCount;
+    bool sound = finiteUnitVectors(welded->normals, v, 3) && finiteUnitVectors(frames.tangents, v, 4) &&
+                 finiteUnitVectors(frames.binormals, v, 3);
+    for (uint32_t i = 0; i < v && sound; ++i) sound = std::fabs(frames.tangents[4 * size_t(i) + 3]) == 1.0f;
+    printf("degenerate triangles: %u\ntriangles without a face normal: %u\n", frames.tangentsLeftOut,
+           frames.normalsLeftOut);
+    printf("frames finite and of unit length: %s\n", sound ? "yes" : "no");
+    if (withLight)
+        printf("light colours finite: %s\n", finiteValues(frames.lightColors, 3 * size_t(v)) ? "yes" : "no");
+    printf("frame seconds: %.6f\n", end - start);
+    if (dump) {
+        dumpFloats("vn", welded->normals, v, 3);
+        dumpFloats("t", frames.tangents, v, 4);
+        dumpFloats("b", frames.binormals, v, 3);
+        if (withLight) dumpFloats("c", frames.lightColors, v, 3);
+    }
+    freeTangentFrames(&frames);
+    return true;
+}
+
 // Loads one file and prints its report. False when it could not be read.
 static bool inspect(const char* path, const Stage& stage, bool dump) {
     double start = now();
@@ -152,9 +220,9 @@ static bool inspect(const char* path, const Stage& stage, bool dump) {
     printf("skipped faces: %u\n", report.skippedFaces);
     printf("read seconds: %.6f\ncount seconds: %.6f\nfill seconds: %.6f\n", readEnd - start,
            countEnd - readEnd, fillEnd - countEnd);
-    if (dump && stage.trianglePass && !stage.weld) dumpTriangles(triangles);
+    if (dump && stage.trianglePass && stage.conversion == READ_ONLY) dumpTriangles(triangles);
     if (dump && stage.polygonPass) dumpPolygons(polygons);
-    if (stage.weld) {
+    if (stage.conversion != READ_ONLY) {
         double weldStart = now();
         WeldedMesh welded;
         const char* failure = weldMesh(&triangles, &welded);
@@ -164,6 +232,8 @@ static bool inspect(const char* path, const Stage& stage, bool dump) {
             ok = false;
         } else {
             reportWelded(welded, weldEnd - weldStart, dump);
+            if (stage.conversion != WELD)
+                ok = reportFrames(&welded, stage.conversion == WELD_FRAMES_AND_LIGHT, dump, path);
         }
         freeWeldedArrays(&welded);
     }
