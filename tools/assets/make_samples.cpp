@@ -1,9 +1,11 @@
-// Writes the generated sample OBJ files of assets/: a torus, a dodecahedron, a sphere of positions only
-// and a small house whose faces mix every corner form. Run as: make_samples OUTPUT_FOLDER
+// Writes the generated sample OBJ files of assets/: a torus, a dodecahedron, a sphere of positions only,
+// a small house whose faces mix every corner form, and a brick tower and a brick wedge for the bump map.
+// Run as: make_samples OUTPUT_FOLDER
 //
 // Every mesh is checked before it is written: faces wound counter-clockwise seen from outside (the viewer
 // culls back faces), closed (each edge used once in each direction), polygons planar and convex (the fan
-// stage splits them from their first corner), normals of unit length on the outer side, the box around the
+// stage splits them from their first corner), normals of unit length on the outer side, texture
+// coordinates running the same way round as the corners (no mirrored tangent frames), the box around the
 // mesh centred at the origin. The output depends on nothing but this file, so every run writes the same
 // bytes.
 #include <algorithm>
@@ -114,6 +116,23 @@ bool indicesInRange(const Mesh& mesh, const Face& face) {
     return true;
 }
 
+// Whether every triangle of the fan from a face's first corner runs counter-clockwise in the texture as
+// its corners do on the mesh, so that the directions of s and t and the outer normal make a right-handed
+// frame on it and the tangent frames of neighbouring faces agree. Faces without texture coordinates pass.
+bool textureRunsCounterClockwise(const Mesh& mesh, const Face& face) {
+    for (const Corner& c : face.corners) {
+        if (c.texcoord == 0) return true;
+    }
+    const Vec2 first = mesh.texcoords[face.corners[0].texcoord - 1];
+    for (size_t i = 1; i + 1 < face.corners.size(); ++i) {
+        const Vec2 a = mesh.texcoords[face.corners[i].texcoord - 1];
+        const Vec2 b = mesh.texcoords[face.corners[i + 1].texcoord - 1];
+        const double area = (a.u - first.u) * (b.v - first.v) - (b.u - first.u) * (a.v - first.v);
+        if (area <= 1e-12) return false;
+    }
+    return true;
+}
+
 // Checks a mesh before it is written; prints every fault it finds and returns whether there was none.
 bool checkMesh(const char* name, const Mesh& mesh) {
     int faults = 0;
@@ -165,6 +184,11 @@ bool checkMesh(const char* name, const Mesh& mesh) {
                 }
             }
             if (i >= 1 && i + 1 < count) volume += dot(first, cross(p, q)) / 6.0;
+        }
+        if (!textureRunsCounterClockwise(mesh, face)) {
+            std::fprintf(stderr, "%s: the texture coordinates of face %zu run clockwise or cover no area\n",
+                         name, f + 1);
+            ++faults;
         }
     }
     for (const std::pair<int, int>& edge : edges) {
@@ -469,39 +493,73 @@ struct Pool {
     std::map<std::string, int> normals;
 };
 
-// Adds a flat face over the given positions (1-based, counter-clockwise seen from outside): its normal,
-// and texture coordinates projected onto its plane with u running level and v up the face, one texture
-// repeat every two units, starting at 0 in the face's lower left corner.
-void addFlatFace(Mesh& mesh, Pool& pool, const std::vector<int>& positions) {
-    Face face;
-    for (int p : positions) face.corners.push_back({p, 0, 0});
-    const Vec3 normal = faceNormal(mesh, face);
+// The texture coordinates of point p on a flat face with the given outer normal, one texture repeat every
+// repeatLength units from the origin: s runs level and t up the face (s along +x and t away from the
+// viewer on a face that looks up or down), so that s, t and the normal make a right-handed frame.
+Vec2 planarTexcoord(Vec3 p, Vec3 normal, double repeatLength) {
     const Vec3 up = {0.0, 1.0, 0.0};
     const Vec3 across = std::fabs(normal.y) > 0.99 ? Vec3{1.0, 0.0, 0.0} : normalize(cross(up, normal));
     const Vec3 along = cross(normal, across);
+    return {dot(p, across) / repeatLength, dot(p, along) / repeatLength};
+}
+
+// The index of a texture coordinate or normal of the pool's part of the mesh, added unless the part
+// already holds one that is written the same.
+int pooledTexcoord(Mesh& mesh, Pool& pool, Vec2 t) {
+    const std::string key = number(t.u) + " " + number(t.v);
+    if (pool.texcoords.count(key) == 0) {
+        mesh.texcoords.push_back(t);
+        pool.texcoords[key] = static_cast<int>(mesh.texcoords.size());
+    }
+    return pool.texcoords[key];
+}
+
+int pooledNormal(Mesh& mesh, Pool& pool, Vec3 n) {
+    const std::string key = number(n.x) + " " + number(n.y) + " " + number(n.z);
+    if (pool.normals.count(key) == 0) {
+        mesh.normals.push_back(n);
+        pool.normals[key] = static_cast<int>(mesh.normals.size());
+    }
+    return pool.normals[key];
+}
+
+// Where the planar texture coordinates of a face start: at 0 in the face's lower left corner, or with the
+// middle of the texture at the origin, so that neighbouring faces in one plane join without a seam.
+enum class TextureStart { FaceCorner, MeshCentre };
+
+// planarTexcoord with the middle of the texture at the origin.
+Vec2 centredTexcoord(Vec3 p, Vec3 normal, double repeatLength) {
+    const Vec2 t = planarTexcoord(p, normal, repeatLength);
+    return {0.5 + t.u, 0.5 + t.v};
+}
+
+// Adds a flat face over the given positions (1-based, counter-clockwise seen from outside) with its
+// normal and planar texture coordinates, one repeat every repeatLength units.
+void addPlanarFace(Mesh& mesh, Pool& pool, const std::vector<int>& positions, double repeatLength,
+                   TextureStart start) {
+    Face face;
+    for (int p : positions) face.corners.push_back({p, 0, 0});
+    const Vec3 normal = faceNormal(mesh, face);
     std::vector<Vec2> uv;
     Vec2 low = {1e9, 1e9};
     for (int p : positions) {
         const Vec3 q = mesh.positions[p - 1];
-        uv.push_back({dot(q, across) / 2.0, dot(q, along) / 2.0});
+        uv.push_back(start == TextureStart::MeshCentre ? centredTexcoord(q, normal, repeatLength)
+                                                       : planarTexcoord(q, normal, repeatLength));
         low = {std::fmin(low.u, uv.back().u), std::fmin(low.v, uv.back().v)};
     }
-    const std::string normalKey = number(normal.x) + " " + number(normal.y) + " " + number(normal.z);
-    if (pool.normals.count(normalKey) == 0) {
-        mesh.normals.push_back(normal);
-        pool.normals[normalKey] = static_cast<int>(mesh.normals.size());
-    }
+    if (start == TextureStart::MeshCentre) low = {0.0, 0.0};
+    const int normalIndex = pooledNormal(mesh, pool, normal);
     for (size_t i = 0; i < positions.size(); ++i) {
-        const Vec2 t = {uv[i].u - low.u, uv[i].v - low.v};
-        const std::string key = number(t.u) + " " + number(t.v);
-        if (pool.texcoords.count(key) == 0) {
-            mesh.texcoords.push_back(t);
-            pool.texcoords[key] = static_cast<int>(mesh.texcoords.size());
-        }
-        face.corners[i].texcoord = pool.texcoords[key];
-        face.corners[i].normal = pool.normals[normalKey];
+        face.corners[i].texcoord = pooledTexcoord(mesh, pool, {uv[i].u - low.u, uv[i].v - low.v});
+        face.corners[i].normal = normalIndex;
     }
     mesh.faces.push_back(face);
+}
+
+// Adds a flat face with one texture repeat every two units, starting at 0 in its lower left corner.
+void addFlatFace(Mesh& mesh, Pool& pool, const std::vector<int>& positions) {
+    addPlanarFace(mesh, pool, positions, 2.0, TextureStart::FaceCorner);
 }
 
 // Adds the six faces of the box between corners low and high.
@@ -570,6 +628,149 @@ void makeHouse(Mesh& mesh, Layout& layout) {
     for (const FaceLayout& face : chimneyFaces) layout.faces.push_back(face);
 }
 
+// A round brick tower around the y axis: a cylinder of the given radius and half height with flat ends.
+// The side is a grid of quads, segments around and rows up, so that the light direction of the bump-mapped
+// pass, given per corner, follows a light that stands close; each end is a fan of triangles around its
+// centre inside rings of quads. Positions are shared where the side meets the ends, normals and texture
+// coordinates are not.
+//
+// The texture coordinates repeat the brick textures: s grows around the tower the way the side's corners
+// wind, repeatsAround repeats in a full turn (a whole number, so that the bricks meet where s starts
+// again), and t grows up the side from 0 at the bottom, one repeat every repeatHeight. Corner 0 of a ring,
+// where s starts, is at the back (facing -z), out of the camera's view. The ends carry the texture flat at
+// the same scale, s along +x and t along -z on the top and +z on the bottom, so that s, t and the outer
+// normal make a right-handed frame on every face.
+Mesh makeTower(int segments, int rows, int rings, double radius, double halfHeight, double repeatsAround,
+               double repeatHeight) {
+    Mesh mesh;
+    // Side positions: ring j (0 at the bottom) holds the segments' corners, corner i at the angle
+    // -pi + 2 pi i / segments measured from +z towards +x, so that corner 0 is at the back. Going from
+    // corner i to i + 1 and from ring j to j + 1 winds counter-clockwise seen from outside.
+    auto sidePosition = [&](int i, int j) { return (j * segments + i % segments) + 1; };
+    for (int j = 0; j <= rows; ++j) {
+        const double y = -halfHeight + 2.0 * halfHeight * j / rows;
+        for (int i = 0; i < segments; ++i) {
+            const double angle = -PI + 2.0 * PI * i / segments;
+            mesh.positions.push_back({radius * std::sin(angle), y, radius * std::cos(angle)});
+        }
+    }
+    for (int i = 0; i < segments; ++i) {
+        const double angle = -PI + 2.0 * PI * i / segments;
+        mesh.normals.push_back({std::sin(angle), 0.0, std::cos(angle)});
+    }
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= segments; ++i) {
+            mesh.texcoords.push_back(
+                {repeatsAround * i / segments, 2.0 * halfHeight * j / rows / repeatHeight});
+        }
+    }
+    auto side = [&](int i, int j) {
+        return Corner{sidePosition(i, j), j * (segments + 1) + i + 1, i % segments + 1};
+    };
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < segments; ++i)
+            mesh.faces.push_back({{side(i, j), side(i + 1, j), side(i + 1, j + 1), side(i, j + 1)}});
+    }
+
+    // The ends: ring k of an end has the radius radius * k / rings; ring 0 is its centre and ring rings the
+    // side's first or last ring of positions.
+    for (int top = 0; top <= 1; ++top) {
+        const double y = top ? halfHeight : -halfHeight;
+        const int sideRing = top ? rows : 0;
+        const int centre = static_cast<int>(mesh.positions.size()) + 1;
+        mesh.positions.push_back({0.0, y, 0.0});
+        for (int k = 1; k < rings; ++k) {
+            for (int i = 0; i < segments; ++i) {
+                const double angle = -PI + 2.0 * PI * i / segments;
+                const double r = radius * k / rings;
+                mesh.positions.push_back({r * std::sin(angle), y, r * std::cos(angle)});
+            }
+        }
+        mesh.normals.push_back({0.0, top ? 1.0 : -1.0, 0.0});
+        const int normal = static_cast<int>(mesh.normals.size());
+        auto position = [&](int k, int i) {
+            if (k == 0) return centre;
+            if (k == rings) return sidePosition(i, sideRing);
+            return centre + (k - 1) * segments + i % segments + 1;
+        };
+        const int firstTexcoord = static_cast<int>(mesh.texcoords.size()) + 1;
+        auto texcoordIndex = [&](int k, int i) {
+            return k == 0 ? firstTexcoord : firstTexcoord + 1 + (k - 1) * segments + i % segments;
+        };
+        for (int k = 0; k <= rings; ++k) {
+            for (int i = 0; i < (k == 0 ? 1 : segments); ++i) {
+                const Vec3 p = mesh.positions[position(k, i) - 1];
+                mesh.texcoords.push_back(centredTexcoord(p, mesh.normals[normal - 1], repeatHeight));
+            }
+        }
+        auto corner = [&](int k, int i) { return Corner{position(k, i), texcoordIndex(k, i), normal}; };
+        // Going outward then along the growing angle winds counter-clockwise seen from above, so the top
+        // takes the corners in that order and the bottom in the reverse one.
+        for (int i = 0; i < segments; ++i) {
+            Face fan = {{corner(0, 0), corner(1, i), corner(1, i + 1)}};
+            if (!top) fan = {{corner(0, 0), corner(1, i + 1), corner(1, i)}};
+            mesh.faces.push_back(fan);
+        }
+        for (int k = 1; k < rings; ++k) {
+            for (int i = 0; i < segments; ++i) {
+                Face quad = {{corner(k, i), corner(k + 1, i), corner(k + 1, i + 1), corner(k, i + 1)}};
+                if (!top) quad = {{corner(k, i), corner(k, i + 1), corner(k + 1, i + 1), corner(k + 1, i)}};
+                mesh.faces.push_back(quad);
+            }
+        }
+    }
+    return mesh;
+}
+
+// A brick wedge lying along the x axis, for the bump map under the viewer's starting light, which stands
+// above the origin: a sloped face looking up and towards the camera at 45 degrees, a vertical back face,
+// a flat bottom and two triangular ends. The slope runs from the front edge of the bottom up to the top
+// edge of the back and is a grid of quads, columns along x and rows up the slope, so that the light
+// direction of the bump-mapped pass, given per corner, follows a light that stands close. The back and
+// the bottom are strips of one quad per column and each end is a fan of triangles from its corner at the
+// back of the bottom, one to a row; they use the slope's positions along its edges, so the wedge is
+// closed, with their own normals and texture coordinates.
+//
+// Every face carries the texture flat, one repeat every repeatLength units with the middle of the
+// texture at the origin: on the slope s grows along +x and t up the slope, on the other faces s runs
+// level and t up (or away from the viewer on the bottom), so that s, t and the outer normal make a
+// right-handed frame on every face.
+Mesh makeWedge(int columns, int rows, double halfWidth, double slopeLength, double repeatLength) {
+    Mesh mesh;
+    // The wedge is 2 * half high and as deep, so the slope falls at 45 degrees.
+    const double half = slopeLength / (2.0 * std::sqrt(2.0));
+    // Slope corner (i, j): i from 0 at -x, j from 0 at the front edge; going to i + 1 and to j + 1
+    // winds counter-clockwise seen from outside.
+    auto slope = [&](int i, int j) { return j * (columns + 1) + i + 1; };
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) {
+            const double along = static_cast<double>(j) / rows;
+            mesh.positions.push_back({-halfWidth + 2.0 * halfWidth * i / columns, -half + 2.0 * half * along,
+                                      half - 2.0 * half * along});
+        }
+    }
+    // The edge where the back meets the bottom, corner i below slope corner (i, rows).
+    const int firstBack = static_cast<int>(mesh.positions.size()) + 1;
+    auto back = [&](int i) { return firstBack + i; };
+    for (int i = 0; i <= columns; ++i)
+        mesh.positions.push_back({-halfWidth + 2.0 * halfWidth * i / columns, -half, -half});
+
+    // A pool for each of the five faces, so that no face shares a texture coordinate with another.
+    Pool pools[5];
+    auto face = [&](int side, const std::vector<int>& positions) {
+        addPlanarFace(mesh, pools[side], positions, repeatLength, TextureStart::MeshCentre);
+    };
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i)
+            face(0, {slope(i, j), slope(i + 1, j), slope(i + 1, j + 1), slope(i, j + 1)});
+    }
+    for (int i = 0; i < columns; ++i) face(1, {back(i + 1), back(i), slope(i, rows), slope(i + 1, rows)});
+    for (int i = 0; i < columns; ++i) face(2, {back(i), back(i + 1), slope(i + 1, 0), slope(i, 0)});
+    for (int j = 0; j < rows; ++j) face(3, {back(0), slope(0, j), slope(0, j + 1)});
+    for (int j = 0; j < rows; ++j) face(4, {back(columns), slope(columns, j + 1), slope(columns, j)});
+    return mesh;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -607,6 +808,30 @@ int main(int argc, char** argv) {
     houseLayout.title = generator + "a house whose faces mix every corner form.";
     makeHouse(house, houseLayout);
     ok = writeSample(folder, "mixed_corners.obj", house, houseLayout) && ok;
+
+    // 12 units across and 16 high when written. The brick texture holds 4 bricks across and 12 courses
+    // down; 3 repeats around make 12 bricks of about 3.1 units to a course, a repeat every 12 units of
+    // height makes courses 1 unit high, 16 of them, one to a row of quads, with joints at both ends.
+    const Mesh tower = makeTower(32, 16, 4, 0.75, 1.0, 3.0, 1.5);
+    ok = writeSample(
+             folder, "brick_tower.obj", tower,
+             uniformLayout(tower,
+                           generator + "a brick tower, a cylinder of 32 segments and 16 rows with flat ends, "
+                                       "v/vt/vn corners, texture coordinates that repeat the brick textures.",
+                           'a')) &&
+         ok;
+
+    // 16 units wide and 9.9 high and deep when written, the slope 14 units long. A repeat every 12 units
+    // both ways, as up the tower, makes bricks of the same size: 3 units long and courses 1 unit high,
+    // 14 of them up the slope, one to a row of quads, with joints at both edges.
+    const Mesh wedge = makeWedge(16, 14, 1.0, 1.75, 1.5);
+    ok = writeSample(folder, "brick_wedge.obj", wedge,
+                     uniformLayout(wedge,
+                                   generator + "a brick wedge, a prism whose slope of 16 x 14 quads faces up "
+                                               "and towards the camera, v/vt/vn corners, texture coordinates "
+                                               "that repeat the brick textures.",
+                                   'a')) &&
+         ok;
 
     return ok ? 0 : 1;
 }
