@@ -19,3 +19,7 @@ images="$root/docs/images"
   --keys "--repeat 20 d" --keys "--repeat 20 q" --keys "--repeat 100 w" dodecahedron.obj
 "$shot" example_vbo "$images/example_vbo.png" --drag "40 60" \
   --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" torus.obj
+"$shot" example_tangents "$images/example_tangents.png" --drag "30 30" --zoom 110 \
+  --keys "--repeat 70 w" brick_tower.obj
+"$shot" example_bumpmap "$images/example_bumpmap.png" --drag "-40 10" --zoom 100 \
+  --keys "--repeat 20 d" brick_wedge.obj
