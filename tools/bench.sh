@@ -5,15 +5,18 @@
 #   tools/bench.sh weld [ARGS]   the weld and frame benchmark, weld_bench, with an X display (a private
 #                                Xvfb when DISPLAY is unset): --scale S, --runs N, --frames N,
 #                                --no-frames, --markdown, --dir DIR
-#   tools/bench.sh all [ARGS]    both, read_bench with --phases: every figure of docs/performance.md.
-#                                ARGS are those both take: --scale S, --runs N, --markdown, --dir DIR
+#   tools/bench.sh bump [ARGS]   the tangent-frame and bump-mapped pass benchmark, bump_bench, with an
+#                                X display as for weld: --scale S, --runs N, --frames N, --no-frames,
+#                                --markdown, --dir DIR
+#   tools/bench.sh all [ARGS]    all three, read_bench with --phases: every figure of docs/performance.md.
+#                                ARGS are those all take: --scale S, --runs N, --markdown, --dir DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 
 what="read"
 case "${1:-}" in
-  read | weld | all)
+  read | weld | bump | all)
     what=$1
     shift
     ;;
@@ -21,7 +24,8 @@ esac
 case "$what" in
   read) targets=(read_bench) ;;
   weld) targets=(weld_bench) ;;
-  all) targets=(read_bench weld_bench) ;;
+  bump) targets=(bump_bench) ;;
+  all) targets=(read_bench weld_bench bump_bench) ;;
 esac
 
 "$root/tools/setup.sh"
@@ -31,9 +35,12 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 case "$what" in
   read) exec "$build/bin/read_bench" "$@" ;;
   weld) exec "$root/tools/with-xvfb.sh" "$build/bin/weld_bench" "$@" ;;
+  bump) exec "$root/tools/with-xvfb.sh" "$build/bin/bump_bench" "$@" ;;
   all)
     "$build/bin/read_bench" --phases "$@"
     echo
-    exec "$root/tools/with-xvfb.sh" "$build/bin/weld_bench" "$@"
+    "$root/tools/with-xvfb.sh" "$build/bin/weld_bench" "$@"
+    echo
+    exec "$root/tools/with-xvfb.sh" "$build/bin/bump_bench" "$@"
     ;;
 esac

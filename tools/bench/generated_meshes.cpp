@@ -112,6 +112,8 @@ bool writeBenchFile(const char* path, const BenchFile& file, const char* writer)
 // The folder and the file being written or measured, removed on an interrupt too.
 static char g_folder[4096];
 static char g_path[sizeof g_folder + 64];
+static char g_kept[4][sizeof g_folder + 64];
+static int g_keptCount = 0;
 
 void removeTemporaryFile() {
     if (g_path[0]) unlink(g_path);
@@ -120,12 +122,15 @@ void removeTemporaryFile() {
 
 void removeTemporaries() {
     removeTemporaryFile();
+    for (int i = 0; i < g_keptCount; ++i) unlink(g_kept[i]);
+    g_keptCount = 0;
     if (g_folder[0]) rmdir(g_folder);
     g_folder[0] = '\0';
 }
 
 static void onSignal(int number) {
     if (g_path[0]) unlink(g_path);
+    for (int i = 0; i < g_keptCount; ++i) unlink(g_kept[i]);
     if (g_folder[0]) rmdir(g_folder);
     _exit(128 + number);
 }
@@ -145,4 +150,12 @@ bool makeTemporaryFolder(const char* parent, const char* prefix) {
 const char* temporaryPath(const char* name) {
     snprintf(g_path, sizeof g_path, "%s/%s.obj", g_folder, name);
     return g_path;
+}
+
+const char* keptTemporaryPath(const char* fileName) {
+    if (g_keptCount == 4) return nullptr;
+    char* path = g_kept[g_keptCount];
+    snprintf(path, sizeof g_kept[0], "%s/%s", g_folder, fileName);
+    ++g_keptCount;
+    return path;
 }

@@ -48,5 +48,10 @@ const char* temporaryPath(const char* name);
 // Deletes the file that temporaryPath last named.
 void removeTemporaryFile();
 
-// Deletes that file and the folder.
+// The path of the file fileName (with its extension) in the temporary folder, for a file that stays
+// there beside the one temporaryPath names, until removeTemporaries or an interrupt deletes it. At
+// most 4 such paths are handed out; null after that.
+const char* keptTemporaryPath(const char* fileName);
+
+// Deletes that file, the kept files and the folder.
 void removeTemporaries();

@@ -12,14 +12,10 @@
 // example_vbo's mesh module once per render mode, converts it (meshSetMode) and times frames drawn with
 // the viewer shell's GL state and camera, each ended by glFinish. The figures are printed, never
 // judged: the exit status is 1 only when something fails or the weld and meshoptimizer disagree.
-#include <GL/freeglut.h>
-#include <malloc.h>
+#include <GL/gl.h>
 #include <meshoptimizer.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +25,9 @@
 
 #include "bench_machine.h"
 #include "generated_meshes.h"
-#include "readers/obj_readers.h"
-#include "readers/obj_text.h"
+#include "mesh_bench.h"
 #include "render/vbo_mesh.h"
 #include "render/weld.h"
-#include "shell/viewer.h"
 
 static const char* const USAGE =
     "usage: weld_bench [--scale S] [--runs N] [--frames N] [--no-frames] [--dir DIR] [--markdown]\n"
@@ -46,87 +40,14 @@ static const char* const USAGE =
     "  --no-frames  leaves out the frames, and so needs no display\n"
     "  --markdown   prints the tables as Markdown tables\n";
 
-// The window of the frames: the viewer shell's size.
-constexpr int WINDOW_WIDTH = 640;
-constexpr int WINDOW_HEIGHT = 480;
-
-// Frames drawn and not timed before the timed ones of each mode: the first ones compile the
-// renderer's code for the GL state.
-constexpr int WARM_UP_FRAMES = 2;
-
-// Says what went wrong in one "[ERROR] " line, deletes the generated file and ends with status 1.
-[[noreturn]] __attribute__((format(printf, 1, 2))) static void fail(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    fprintf(stderr, "[ERROR] ");
-    vfprintf(stderr, format, arguments);
-    fprintf(stderr, "\n");
-    va_end(arguments);
-    removeTemporaries();
-    exit(1);
-}
-
-static void* allocateOrFail(size_t bytes) {
-    void* memory = allocateArray(bytes);
-    if (!memory) fail("Cannot allocate %zu bytes", bytes);
-    memset(memory, 0, bytes);  // faulted in now, so that no timed run pays for it
-    return memory;
-}
-
-// The times of several runs of one thing.
-struct Times {
-    std::vector<double> seconds;
-
-    double best() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    double median() const {
-        std::vector<double> sorted = seconds;
-        std::sort(sorted.begin(), sorted.end());
-        size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-};
-
 // --- The meshes ------------------------------------------------------------------------------------
 
-// A generated file as the face-token reader read it, with its corners de-indexed for meshoptimizer.
-struct ReadMesh {
-    const BenchFile* file = nullptr;
-    double megabytes = 0;
-    TriangleMesh mesh;
-    size_t cornerCount = 0;
-    float* cornerStream = nullptr;  // 8 floats a corner: position, normal, texcoord
-};
-
-// Reads path as a program does (the file's bytes read once, both passes, the bytes freed) and checks
-// that the reader found what was written.
-static void readMesh(const char* path, const BenchFile& file, ReadMesh* read) {
-    read->file = &file;
-    FileBytes bytes;
-    char reason[128];
-    FileReadResult result = readFileBytes(path, &bytes, reason, sizeof reason);
-    if (result != FILE_READ_OK) {
-        fail("Cannot read the generated file: %s", result == FILE_CANNOT_OPEN ? strerror(errno) : reason);
-    }
-    read->megabytes = double(bytes.size) / 1e6;
-    ObjReadReport report;
-    bool loaded = readObjBytes(bytes.data, bytes.size, readTokensPass, &read->mesh, &report);
-    freeFileBytes(&bytes);
-    if (!loaded) fail("The face-token reader failed: %s", report.failure);
-    const TriangleMesh& mesh = read->mesh;
-    MeshCounts expected = expectedCounts(file);
-    if (report.skippedFaces || mesh.positionCount != expected.positions ||
-        mesh.normalCount != expected.normals || mesh.texcoordCount != expected.texcoords ||
-        mesh.triangleCount != expected.triangles) {
-        fail("The face-token reader did not find the mesh that was written to %s", file.name);
-    }
-    read->cornerCount = 3 * size_t(mesh.triangleCount);
-}
-
-// The corners de-indexed: corner 3t + j of the stream is corner j of triangle t.
-static void buildCornerStream(ReadMesh* read) {
-    const TriangleMesh& mesh = read->mesh;
-    read->cornerStream = static_cast<float*>(allocateOrFail(read->cornerCount * 8 * sizeof(float)));
-    float* out = read->cornerStream;
+// The corners of read de-indexed for meshoptimizer, 8 floats a corner (position, normal, texcoord):
+// corner 3t + j of the stream is corner j of triangle t.
+static float* buildCornerStream(const ReadMesh& read) {
+    const TriangleMesh& mesh = read.mesh;
+    float* stream = static_cast<float*>(allocateOrFail(read.cornerCount * 8 * sizeof(float)));
+    float* out = stream;
     for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
         const Triangle& triangle = mesh.triangles[t];
         for (int j = 0; j < 3; ++j) {
@@ -136,23 +57,7 @@ static void buildCornerStream(ReadMesh* read) {
             out += 8;
         }
     }
-}
-
-static TriangleMesh copyMesh(const TriangleMesh& mesh) {
-    TriangleMesh copy = mesh;
-    auto duplicate = [](const void* from, size_t bytes) {
-        void* to = allocateArray(bytes);
-        if (!to) fail("Cannot allocate %zu bytes", bytes);
-        memcpy(to, from, bytes);
-        return to;
-    };
-    copy.positions = static_cast<float*>(duplicate(mesh.positions, 12 * size_t(mesh.positionCount)));
-    copy.normals = static_cast<float*>(duplicate(mesh.normals, 12 * size_t(mesh.normalCount)));
-    copy.texcoords = static_cast<float*>(duplicate(mesh.texcoords, 8 * size_t(mesh.texcoordCount)));
-    copy.triangles =
-        static_cast<Triangle*>(duplicate(mesh.triangles, sizeof(Triangle) * size_t(mesh.triangleCount)));
-    copy.triangleCapacity = mesh.triangleCount;
-    return copy;
+    return stream;
 }
 
 // --- The weld ----------------------------------------------------------------------------------------
@@ -178,6 +83,7 @@ static WeldArrays allocateWeldArrays(size_t corners) {
 
 struct WeldFigures {
     const ReadMesh* read = nullptr;
+    const float* cornerStream = nullptr;
     uint32_t vertexCount = 0;  // ours
     size_t uniqueCount = 0;    // meshoptimizer's
     Times weldCorners, weldMesh, meshopt;
@@ -190,8 +96,8 @@ static uint32_t runWeldCorners(const TriangleMesh& mesh, const WeldArrays& array
     return vertexCount;
 }
 
-static size_t runMeshopt(const ReadMesh& read, const WeldArrays& arrays) {
-    return meshopt_generateVertexRemap(arrays.remap, nullptr, read.cornerCount, read.cornerStream,
+static size_t runMeshopt(const ReadMesh& read, const float* cornerStream, const WeldArrays& arrays) {
+    return meshopt_generateVertexRemap(arrays.remap, nullptr, read.cornerCount, cornerStream,
                                        read.cornerCount, 8 * sizeof(float));
 }
 
@@ -206,7 +112,7 @@ static void checkAgreement(const WeldFigures& f, const WeldArrays& arrays) {
     }
     for (size_t i = 0; i < read.cornerCount; ++i) {
         uint32_t v = arrays.indices[i];
-        const float* corner = read.cornerStream + 8 * i;
+        const float* corner = f.cornerStream + 8 * i;
         bool same = v == arrays.remap[i] && memcmp(arrays.positions + 3 * size_t(v), corner, 12) == 0 &&
                     memcmp(arrays.normals + 3 * size_t(v), corner + 3, 12) == 0 &&
                     memcmp(arrays.texcoords + 2 * size_t(v), corner + 6, 8) == 0;
@@ -222,9 +128,11 @@ static void checkAgreement(const WeldFigures& f, const WeldArrays& arrays) {
 
 // Runs the weld and meshoptimizer on read runs times each, interleaved so that a slow moment of the
 // machine falls on all of them alike; weldMesh too when withWeldMesh.
-static WeldFigures measureWeld(const ReadMesh& read, const WeldArrays& arrays, int runs, bool withWeldMesh) {
+static WeldFigures measureWeld(const ReadMesh& read, const float* cornerStream, const WeldArrays& arrays,
+                               int runs, bool withWeldMesh) {
     WeldFigures f;
     f.read = &read;
+    f.cornerStream = cornerStream;
     fprintf(stderr, "Welding %s (%zu corners), %d runs of each ...\n", read.file->name, read.cornerCount,
             runs);
     for (int run = 0; run < runs; ++run) {
@@ -233,7 +141,7 @@ static WeldFigures measureWeld(const ReadMesh& read, const WeldArrays& arrays, i
         f.weldCorners.seconds.push_back(now() - start);
 
         start = now();
-        f.uniqueCount = runMeshopt(read, arrays);
+        f.uniqueCount = runMeshopt(read, cornerStream, arrays);
         f.meshopt.seconds.push_back(now() - start);
 
         if (withWeldMesh) {
@@ -258,57 +166,12 @@ static WeldFigures measureWeld(const ReadMesh& read, const WeldArrays& arrays, i
 static const char* const MODE_NAMES[4] = {"immediate", "display list", "vertex arrays", "buffer objects"};
 
 struct FrameFigures {
-    std::string renderer, version, vendor;
+    RendererNames names;
     double loadSeconds[4] = {};
     double conversionSeconds[4] = {};
     Times frames[4];
     long differingPixels[4] = {};  // from the immediate mode's picture
 };
-
-static void noDisplay() {}
-
-// Opens the window with Mesa's software renderer and sets the viewer shell's GL state and camera.
-static void openWindow(FrameFigures* f) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    static char name[] = "weld_bench";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGB);
-    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    glutCreateWindow("weld_bench");
-    glutDisplayFunc(noDisplay);
-    for (int i = 0; i < 5; ++i) glutMainLoopEvent();  // the window mapped and exposed
-    auto text = [](GLenum what) {
-        const GLubyte* s = glGetString(what);
-        return std::string(s ? reinterpret_cast<const char*>(s) : "unknown");
-    };
-    f->renderer = text(GL_RENDERER);
-    f->version = text(GL_VERSION);
-    f->vendor = text(GL_VENDOR);
-    viewer::initGL();
-    viewer::reshape(WINDOW_WIDTH, WINDOW_HEIGHT);
-}
-
-// One frame as the viewer shell's display draws it, without the light's marker and the swap: cleared,
-// the camera and the light set, the one mesh drawn, and everything finished.
-static double drawFrame(int id) {
-    glFinish();
-    double start = now();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    viewer::applyCamera();
-    glLightfv(GL_LIGHT0, GL_POSITION, viewer::lightPosition);
-    vbo_mesh::module.meshDraw(id);
-    glFinish();
-    return now() - start;
-}
-
-static std::vector<unsigned char> readPicture() {
-    std::vector<unsigned char> pixels(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
 
 static void measureFrames(const char* path, int frames, FrameFigures* f) {
     const MeshModule& module = vbo_mesh::module;
@@ -328,29 +191,22 @@ static void measureFrames(const char* path, int frames, FrameFigures* f) {
             fail("meshSetMode did not convert to %s", MODE_NAMES[mode]);
 
         fprintf(stderr, "Frames in %s mode: %d frames ...\n", MODE_NAMES[mode], WARM_UP_FRAMES + frames);
-        for (int i = 0; i < WARM_UP_FRAMES; ++i) drawFrame(id);
-        for (int i = 0; i < frames; ++i) f->frames[mode].seconds.push_back(drawFrame(id));
+        for (int i = 0; i < WARM_UP_FRAMES; ++i) drawTimedFrame(module, id);
+        for (int i = 0; i < frames; ++i) f->frames[mode].seconds.push_back(drawTimedFrame(module, id));
         if (glGetError() != GL_NO_ERROR)
             fail("The GL recorded an error drawing in %s mode", MODE_NAMES[mode]);
 
-        // The sphere lies in the middle of the view: a background pixel there means nothing was drawn.
         std::vector<unsigned char> picture = readPicture();
-        const unsigned char* middle =
-            &picture[(size_t(WINDOW_HEIGHT / 2) * WINDOW_WIDTH + WINDOW_WIDTH / 2) * 4];
-        if (abs(middle[0] - 128) <= 1 && abs(middle[1] - 128) <= 1 && abs(middle[2] - 128) <= 1)
-            fail("Nothing was drawn in %s mode", MODE_NAMES[mode]);
+        if (middleIsBackground(picture)) fail("Nothing was drawn in %s mode", MODE_NAMES[mode]);
         if (mode == 0) immediatePicture = picture;
         for (size_t p = 0; p < picture.size(); p += 4) {
             if (memcmp(&picture[p], &immediatePicture[p], 3) != 0) ++f->differingPixels[mode];
         }
-        glutSwapBuffers();  // shows the frame; outside the timing
-        glutMainLoopEvent();
+        showFrame();
     }
 }
 
 // --- The tables --------------------------------------------------------------------------------------
-
-static double ms(double seconds) { return 1000 * seconds; }
 
 static void printWeldTable(const std::vector<WeldFigures>& figures, bool markdown) {
     if (markdown) {
@@ -410,8 +266,8 @@ static void printWeldRatios(const WeldFigures& large, const WeldFigures& quarter
 static void printFrameTable(const FrameFigures& f, const ReadMesh& read, int frames, bool markdown) {
     printf("\nFrames of %s (%u triangles) in a %dx%d window; %d frames per mode after %d untimed\n",
            read.file->name, read.mesh.triangleCount, WINDOW_WIDTH, WINDOW_HEIGHT, frames, WARM_UP_FRAMES);
-    printf("Renderer: %s; GL_VERSION %s; GL_VENDOR %s\n", f.renderer.c_str(), f.version.c_str(),
-           f.vendor.c_str());
+    printf("Renderer: %s; GL_VERSION %s; GL_VENDOR %s\n", f.names.renderer.c_str(), f.names.version.c_str(),
+           f.names.vendor.c_str());
     struct Row {
         const char* what;
         double values[4];
@@ -449,103 +305,57 @@ static void printFrameTable(const FrameFigures& f, const ReadMesh& read, int fra
 // --- Main ------------------------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
-    double scale = 1.0;
-    int runs = 11, frames = 10;
-    bool withFrames = true, markdown = false;
-    const char* parent = getenv("TMPDIR");
-    if (!parent || !*parent) parent = "/tmp";
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
-            scale = atof(argv[++i]);
-        } else if (strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            runs = atoi(argv[++i]);
-        } else if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = atoi(argv[++i]);
-        } else if (strcmp(argv[i], "--no-frames") == 0) {
-            withFrames = false;
-        } else if (strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
-            parent = argv[++i];
-        } else if (strcmp(argv[i], "--markdown") == 0) {
-            markdown = true;
-        } else {
-            bool help = strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0;
-            fprintf(help ? stdout : stderr, "%s", USAGE);
-            return help ? 0 : 2;
-        }
-    }
-    if (!(scale > 0 && scale <= 8) || runs < 1 || frames < 1) {
-        fprintf(stderr,
-                "[ERROR] --scale takes a number in (0, 8], --runs and --frames counts of at least 1\n%s",
-                USAGE);
-        return 2;
-    }
-    const char* display = getenv("DISPLAY");
-    if (withFrames && (!display || !*display)) {
-        fprintf(stderr,
-                "[ERROR] The frames need an X display and DISPLAY is not set: run under tools/with-xvfb.sh, "
-                "or leave the frames out with --no-frames\n");
-        return 2;
-    }
+    MeshBenchOptions options;
+    int status = parseMeshBenchOptions(argc, argv, USAGE, &options);
+    if (status >= 0) return status;
+    const int runs = options.runs, frames = options.frames;
 
-    // The large sphere has exactly twice the quarter's columns and rows, so four times its triangles.
-    uint32_t columns, rows;
-    gridOf(SPHERE_TRIANGLES, 125000 * scale, &columns, &rows);
-    const BenchFile quarterFile = {"triangles-v-vt-vn-quarter", SPHERE_TRIANGLES, columns, rows};
-    const BenchFile largeFile = {"triangles-v-vt-vn", SPHERE_TRIANGLES, 2 * columns, 2 * rows};
+    BenchFile quarterFile, largeFile;
+    benchSpheres(options.scale, &quarterFile, &largeFile);
+    giveEveryRunFreshMemory();
 
-    // Every large block is mapped afresh and given back when freed, so that each timed run pays for
-    // faulting in its working memory as a program's one weld of a mesh does. Without this, malloc
-    // raises its threshold once a large block is freed and serves later runs from memory already
-    // faulted in, but only blocks below 32 MiB: that would favour whichever weld has smaller tables.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-
-    if (!makeTemporaryFolder(parent, "weld_bench")) {
-        fprintf(stderr, "[ERROR] Cannot make a temporary folder in %s: %s\n", parent, strerror(errno));
+    if (!makeTemporaryFolder(options.parent, "weld_bench")) {
+        fprintf(stderr, "[ERROR] Cannot make a temporary folder in %s: %s\n", options.parent,
+                strerror(errno));
         return 1;
     }
-    printf("Machine: %s, %ld processors; best and median of %d runs, scale %g\n", processorModel(),
-           sysconf(_SC_NPROCESSORS_ONLN), runs, scale);
+    printMachineLine(runs, options.scale);
     printf("meshoptimizer %d.%d: meshopt_generateVertexRemap over 8 floats a corner, no index buffer\n",
            MESHOPTIMIZER_VERSION / 1000, MESHOPTIMIZER_VERSION % 1000 / 10);
     printf("Output arrays allocated and faulted in before timing; each run's own working memory is fresh\n");
 
     // The quarter is read and its file deleted first; the large file stays for the frames' loads.
     ReadMesh quarter, large;
-    for (ReadMesh* read : {&quarter, &large}) {
-        const BenchFile& file = read == &quarter ? quarterFile : largeFile;
-        const char* path = temporaryPath(file.name);
-        fprintf(stderr, "Writing %s (%u x %u cells) ...\n", file.name, file.columns, file.rows);
-        if (!writeBenchFile(path, file, "weld_bench"))
-            fail("Cannot write the generated file: %s", strerror(errno));
-        readMesh(path, file, read);
-        buildCornerStream(read);
-        if (read == &quarter) removeTemporaryFile();
-    }
+    writeAndReadMesh(quarterFile, "weld_bench", &quarter);
+    removeTemporaryFile();
+    writeAndReadMesh(largeFile, "weld_bench", &large);
+    float* quarterStream = buildCornerStream(quarter);
+    float* largeStream = buildCornerStream(large);
     printf("Read with readObjBytes and readTokensPass: %s (%.1f MB), %s (%.1f MB)\n\n", quarter.file->name,
            quarter.megabytes, large.file->name, large.megabytes);
 
     WeldArrays arrays = allocateWeldArrays(large.cornerCount);
     std::vector<WeldFigures> figures;
-    figures.push_back(measureWeld(large, arrays, runs, true));
-    figures.push_back(measureWeld(quarter, arrays, runs, false));
-    printWeldTable(figures, markdown);
+    figures.push_back(measureWeld(large, largeStream, arrays, runs, true));
+    figures.push_back(measureWeld(quarter, quarterStream, arrays, runs, false));
+    printWeldTable(figures, options.markdown);
     printWeldRatios(figures[0], figures[1]);
     fflush(stdout);
 
-    if (withFrames) {
+    if (options.withFrames) {
         // The welding's memory is given back first: the four loaded meshes need their own.
         free(arrays.positions);
         free(arrays.normals);
         free(arrays.texcoords);
         free(arrays.indices);
         free(arrays.remap);
-        free(large.cornerStream);
-        free(quarter.cornerStream);
+        free(largeStream);
+        free(quarterStream);
         freeTriangleMesh(&quarter.mesh);
         FrameFigures f;
-        openWindow(&f);
+        f.names = openBenchWindow("weld_bench");
         measureFrames(temporaryPath(largeFile.name), frames, &f);
-        printFrameTable(f, large, frames, markdown);
+        printFrameTable(f, large, frames, options.markdown);
     }
     removeTemporaries();
     return 0;
