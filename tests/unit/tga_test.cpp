@@ -521,6 +521,7 @@ TEST(TgaRefusal, DamagedAndMisleadingFilesAreRefused) {
     }
 }
 
+#ifdef POLYVISTA_ASAN
 // Reads bytes with standard output going to standard error, where a death test looks, and exits with
 // the result.
 [[noreturn]] void exitWithTheResultOf(const Bytes& bytes) {
@@ -532,6 +533,7 @@ TEST(TgaRefusal, DamagedAndMisleadingFilesAreRefused) {
     fflush(stdout);
     exit(result);
 }
+#endif
 
 // A run-length picture of 2 MiB from 32 KiB of packets. In a child process whose allocator refuses
 // blocks over 1 MiB, reading it fails with a message; with room it reads.
