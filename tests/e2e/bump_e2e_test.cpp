@@ -102,7 +102,12 @@ TEST(BumpmapProgram, WithoutItsTextureFilesStillDrawsEveryMesh) {
     saveShot(both, "bump-example_bumpmap-without-textures");
     EXPECT_GT(findBlob(both, BACKGROUND).count, findBlob(wedge, BACKGROUND).count + 2000);
     EXPECT_EQ(readStandardError(app), "");
-    EXPECT_EQ(readStandardOutput(app).find("[ERROR]"), std::string::npos);
+    // Missing texture files are not an error, and the extension list comes at the first load only.
+    const std::string output = readStandardOutput(app);
+    EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+    const size_t list = output.find("\nGL_ARB_multitexture\n");
+    EXPECT_NE(list, std::string::npos);
+    EXPECT_EQ(output.find("\nGL_ARB_multitexture\n", list + 1), std::string::npos) << "the list came twice";
     EXPECT_TRUE(stopApp(app)) << "example_bumpmap ended early";
 }
 
