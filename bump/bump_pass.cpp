@@ -64,12 +64,12 @@ bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpB
     const BufferBlock indexBlock = {welded.indices, 4 * size_t(welded.indexCount)};
     const BufferBlock vertexBlocks[] = {
         {welded.positions, 12 * v}, {welded.normals, 12 * v}, {lightColors, 12 * v}};
-    const BufferSpec specs[] = {
+    const BufferRequest requests[] = {
         {GL_ARRAY_BUFFER_ARB, &texcoordBlock, 1, GL_STATIC_DRAW_ARB, &buffers->texcoordBuffer},
         {GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_DYNAMIC_DRAW_ARB, &buffers->indexBuffer},
         {GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB, &buffers->vertexBuffer},
     };
-    if (makeBuffers(specs, 3)) return true;
+    if (makeBuffers(requests, 3)) return true;
     fprintf(stderr,
             "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
             "vertex arrays, without its textures.\n");

@@ -100,12 +100,12 @@ GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLen
     return buffer;
 }
 
-bool makeBuffers(const BufferSpec* specs, int count) {
+bool makeBuffers(const BufferRequest* requests, int count) {
     GLuint names[MAX_BUFFERS_PER_MESH] = {};
     int made = 0;
     for (; made < count; ++made) {
-        const BufferSpec& spec = specs[made];
-        names[made] = makeBuffer(spec.target, spec.blocks, spec.blockCount, spec.usage);
+        const BufferRequest& request = requests[made];
+        names[made] = makeBuffer(request.target, request.blocks, request.blockCount, request.usage);
         if (!names[made]) break;
     }
     gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
@@ -115,7 +115,7 @@ bool makeBuffers(const BufferSpec* specs, int count) {
         if (made) gl_entry::glDeleteBuffersARB(made, names);
         return false;
     }
-    for (int i = 0; i < count; ++i) *specs[i].name = names[i];
+    for (int i = 0; i < count; ++i) *requests[i].name = names[i];
     return true;
 }
 
@@ -124,11 +124,11 @@ bool uploadBufferObjects(const WeldedMesh& welded, BufferObjects* buffers) {
     const BufferBlock vertexBlocks[] = {
         {welded.positions, 12 * v}, {welded.normals, 12 * v}, {welded.texcoords, 8 * v}};
     const BufferBlock indexBlock = {welded.indices, 4 * size_t(welded.indexCount)};
-    const BufferSpec specs[] = {
+    const BufferRequest requests[] = {
         {GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB, &buffers->vertexBuffer},
         {GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_STATIC_DRAW_ARB, &buffers->indexBuffer},
     };
-    if (makeBuffers(specs, 2)) return true;
+    if (makeBuffers(requests, 2)) return true;
     fprintf(stderr,
             "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
             "vertex arrays.\n");

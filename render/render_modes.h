@@ -75,7 +75,7 @@ struct BufferBlock {
 GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLenum usage);
 
 // One buffer object to make: its target, its contents, its usage, and where its name goes.
-struct BufferSpec {
+struct BufferRequest {
     GLenum target;
     const BufferBlock* blocks;
     int blockCount;
@@ -86,11 +86,11 @@ struct BufferSpec {
 // The most buffers that one makeBuffers call makes.
 constexpr int MAX_BUFFERS_PER_MESH = 4;
 
-// Makes the count (at most MAX_BUFFERS_PER_MESH) buffers of specs in order with makeBuffer, storing each
+// Makes the count (at most MAX_BUFFERS_PER_MESH) buffers of requests in order with makeBuffer, storing each
 // name, and leaves both buffer bindings at 0 (meshes drawn from client memory later need them there). False
 // when the GL runs out of memory for one of them: those made before it are deleted again and every name is
 // left as it was.
-bool makeBuffers(const BufferSpec* specs, int count);
+bool makeBuffers(const BufferRequest* requests, int count);
 
 // Uploads welded, which must have normals and texcoords, into *buffers with the usage
 // GL_STATIC_DRAW_ARB. Leaves both buffer bindings at 0. False, with one "[ERROR] " line and no buffer
