@@ -92,14 +92,14 @@ uint32_t computeTangents(const float* positions, const float* texcoords, const f
     uint32_t leftOut = 0;
     for (uint32_t k = 0; k + 2 < indexCount; k += 3) {
         const uint32_t* i = indices + k;
-        Vec3 unused;
         const Vec3 p0 = load3(positions, i[0]);
         const Vec3 e1 = sub(load3(positions, i[1]), p0), e2 = sub(load3(positions, i[2]), p0);
         const double s0 = texcoords[2 * i[0]], t0 = texcoords[2 * i[0] + 1];
         const double ds1 = texcoords[2 * i[1]] - s0, dt1 = texcoords[2 * i[1] + 1] - t0;
         const double ds2 = texcoords[2 * i[2]] - s0, dt2 = texcoords[2 * i[2] + 1] - t0;
         const double determinant = ds1 * dt2 - ds2 * dt1;
-        if (determinant == 0.0 || !std::isfinite(determinant) || !faceNormal(positions, i, &unused)) {
+        const Vec3 area = cross(e1, e2);
+        if (determinant == 0.0 || !std::isfinite(determinant) || !usableLength(std::sqrt(dot(area, area)))) {
             ++leftOut;
             continue;
         }

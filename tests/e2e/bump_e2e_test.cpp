@@ -18,17 +18,8 @@ void load(App& app, const std::string& sample) {
     ASSERT_TRUE(keys(app, {"l"}));
 }
 
-// The window once at least minimumPixels are not background and two captures in a row are equal.
 Image settledPicture(const App& app, int minimumPixels) {
-    Image last;
-    return waitForPicture(
-        app,
-        [&](const Image& image) {
-            const bool settled = image.rgb == last.rgb;
-            last = image;
-            return settled && findBlob(image, BACKGROUND).count >= minimumPixels;
-        },
-        30.0);
+    return waitForSettledPicture(app, BACKGROUND, minimumPixels, 30.0);
 }
 
 // Presses key count times.
@@ -129,16 +120,10 @@ TEST(TangentsProgram, ShowsTheFramesAsRedGreenAndBlueLines) {
     const Image near =
         waitForPicture(app, [&](const Image& image) { return changedPixels(far, image) > 10000; });
     saveShot(near, "bump-example_tangents-brick_tower");
-    int lines[3] = {0, 0, 0};
-    for (size_t i = 0; i + 2 < near.rgb.size(); i += 3) {
-        for (int k = 0; k < 3; ++k) {
-            if (near.rgb[i + k] > 200 && near.rgb[i + (k + 1) % 3] < 60 && near.rgb[i + (k + 2) % 3] < 60)
-                ++lines[k];
-        }
-    }
-    EXPECT_GT(lines[0], 500) << "red tangent lines";
-    EXPECT_GT(lines[1], 500) << "green normal lines";
-    EXPECT_GT(lines[2], 500) << "blue binormal lines";
+    const PrimaryPixels lines = countPrimaryPixels(near);
+    EXPECT_GT(lines.red, 500) << "red tangent lines";
+    EXPECT_GT(lines.green, 500) << "green normal lines";
+    EXPECT_GT(lines.blue, 500) << "blue binormal lines";
     const std::string output = readStandardOutput(app);
     EXPECT_NE(output.find("\nGL_ARB_multitexture\n"), std::string::npos);
     EXPECT_EQ(readStandardError(app), "");

@@ -50,15 +50,7 @@ void showSample(const std::string& program, const std::string& sample,
     ASSERT_TRUE(startApp(server, program, options, app)) << readStandardError(app);
     ASSERT_NO_FATAL_FAILURE(turn(app));
     load(app, sample);
-    Image last;
-    picture = waitForPicture(
-        app,
-        [&](const Image& image) {
-            const bool settled = image.rgb == last.rgb;
-            last = image;
-            return settled && findBlob(image, BACKGROUND).count >= minimumPixels;
-        },
-        20.0);
+    picture = waitForSettledPicture(app, BACKGROUND, minimumPixels, 20.0);
     saveShot(picture, "render-" + program + "-" + sample.substr(0, sample.find('.')) +
                           (environment.empty() ? "" : "-without-buffer-objects"));
     EXPECT_GE(findBlob(picture, BACKGROUND).count, minimumPixels) << program << " did not draw " << sample;

@@ -21,6 +21,7 @@
 #include "bump/bump_pass.h"
 #include "bump/bumpmap_mesh.h"
 #include "bump/tangents_mesh.h"
+#include "gl/buffer_readback.h"
 #include "render/gl_entry_points.h"
 #include "shell/viewer.h"
 #include "support/gl_window.h"
@@ -273,23 +274,6 @@ TEST_F(TangentStages, TheLightColoursFollowTheLightWhileNothingElseIsUploadedAga
     EXPECT_EQ(pictureDifferences(first, frameOf(BUMPMAP, {fresh}, left)), "");
 }
 
-GLint bufferParameter(GLuint buffer, GLenum parameter) {
-    GLint value = -1;
-    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
-    gl_entry::glGetBufferParameterivARB(GL_ARRAY_BUFFER_ARB, parameter, &value);
-    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    return value;
-}
-
-std::vector<float> bufferFloats(GLuint buffer, size_t offset, size_t count) {
-    std::vector<float> values(count);
-    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
-    gl_entry::glGetBufferSubDataARB(GL_ARRAY_BUFFER_ARB, GLintptrARB(offset), GLsizeiptrARB(count * 4),
-                                    values.data());
-    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    return values;
-}
-
 TEST_F(TangentStages, TheBumpMappedMeshKeepsEveryArrayAndFillsItsThreeBuffers) {
     const int id = texturedSquare({128, 128, 255}, {255, 255, 255});
     frameOf(BUMPMAP, {id}, START_LIGHT);
@@ -301,17 +285,23 @@ TEST_F(TangentStages, TheBumpMappedMeshKeepsEveryArrayAndFillsItsThreeBuffers) {
     ASSERT_TRUE(w.positions && w.normals && w.texcoords && w.indices && object->frames.tangents &&
                 object->frames.binormals && object->frames.lightColors);
     const BumpBuffers& b = object->buffers;
-    EXPECT_EQ(bufferParameter(b.vertexBuffer, GL_BUFFER_SIZE_ARB), 36 * 4);
-    EXPECT_EQ(bufferParameter(b.texcoordBuffer, GL_BUFFER_SIZE_ARB), 8 * 4);
-    EXPECT_EQ(bufferParameter(b.indexBuffer, GL_BUFFER_SIZE_ARB), 4 * 6);
-    EXPECT_EQ(bufferParameter(b.vertexBuffer, GL_BUFFER_USAGE_ARB), GL_STATIC_DRAW_ARB);
-    EXPECT_EQ(bufferParameter(b.texcoordBuffer, GL_BUFFER_USAGE_ARB), GL_STATIC_DRAW_ARB);
-    EXPECT_EQ(bufferParameter(b.indexBuffer, GL_BUFFER_USAGE_ARB), GL_DYNAMIC_DRAW_ARB);
-    EXPECT_EQ(bufferFloats(b.vertexBuffer, 0, 12), std::vector<float>(w.positions, w.positions + 12));
-    EXPECT_EQ(bufferFloats(b.vertexBuffer, 48, 12), std::vector<float>(w.normals, w.normals + 12));
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER_ARB, b.vertexBuffer), 36 * 4);
+    EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER_ARB, b.texcoordBuffer), 8 * 4);
+    EXPECT_EQ(bufferSize(GL_ELEMENT_ARRAY_BUFFER_ARB, b.indexBuffer), 4 * 6);
+    EXPECT_EQ(bufferParameter(GL_ARRAY_BUFFER_ARB, b.vertexBuffer, GL_BUFFER_USAGE_ARB), GL_STATIC_DRAW_ARB);
+    EXPECT_EQ(bufferParameter(GL_ARRAY_BUFFER_ARB, b.texcoordBuffer, GL_BUFFER_USAGE_ARB),
+              GL_STATIC_DRAW_ARB);
+    EXPECT_EQ(bufferParameter(GL_ELEMENT_ARRAY_BUFFER_ARB, b.indexBuffer, GL_BUFFER_USAGE_ARB),
+              GL_DYNAMIC_DRAW_ARB);
+    EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER_ARB, b.vertexBuffer, 0, 12),
+              std::vector<float>(w.positions, w.positions + 12));
+    EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER_ARB, b.vertexBuffer, 48, 12),
+              std::vector<float>(w.normals, w.normals + 12));
     const float* colors = object->frames.lightColors;
-    EXPECT_EQ(bufferFloats(b.vertexBuffer, 96, 12), std::vector<float>(colors, colors + 12));
-    EXPECT_EQ(bufferFloats(b.texcoordBuffer, 0, 8), std::vector<float>(w.texcoords, w.texcoords + 8));
+    EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER_ARB, b.vertexBuffer, 96, 12),
+              std::vector<float>(colors, colors + 12));
+    EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER_ARB, b.texcoordBuffer, 0, 8),
+              std::vector<float>(w.texcoords, w.texcoords + 8));
     // Every mesh has its own two textures, even from the same files.
     const int other = texturedSquare({128, 128, 255}, {255, 255, 255});
     const bumpmap_mesh::MeshObject* second = bumpmap_mesh::findMeshObject(other);
@@ -393,20 +383,6 @@ TEST_F(TangentStages, ATextureFileThatCannotBeReadLeavesItsTextureAndTheOtherIsS
     EXPECT_EQ(stateAfterDraw(), CLEAN_STATE);
 }
 
-// How many pixels are close to pure red, green and blue.
-std::vector<int> lineColours(const Image& picture) {
-    std::vector<int> counts(3, 0);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const unsigned char* p = picture.at(x, y);
-            for (int k = 0; k < 3; ++k) {
-                if (p[k] > 200 && p[(k + 1) % 3] < 60 && p[(k + 2) % 3] < 60) ++counts[k];
-            }
-        }
-    }
-    return counts;
-}
-
 // A small square of 2 × 2 quads, close enough to the camera that its frame lines show (the shell's
 // camera is 50 units away, where 0.2 units are some 2 pixels), and tilted by 45 degrees about the x
 // axis so that its normals do not point straight at the camera.
@@ -441,12 +417,14 @@ TEST_F(TangentStages, FramesShowAsRedGreenAndBlueLinesInVertexArraysAndBufferObj
     const int listed = loadAs(TANGENTS, NEAR_GRID, RENDER_DISPLAY_LIST);
     const Image arrays = frameOf(TANGENTS, {inArrays}, START_LIGHT);
     const Image buffers = frameOf(TANGENTS, {inBuffers}, START_LIGHT);
-    const std::vector<int> counts = lineColours(arrays);
-    for (int k = 0; k < 3; ++k) EXPECT_GT(counts[k], 20) << "colour " << k << " of the frame lines";
+    const PrimaryPixels lines = countPrimaryPixels(arrays);
+    EXPECT_GT(lines.red, 20) << "red tangent lines";
+    EXPECT_GT(lines.green, 20) << "green normal lines";
+    EXPECT_GT(lines.blue, 20) << "blue binormal lines";
     EXPECT_EQ(pictureDifferences(arrays, buffers), "");
     for (int id : {immediate, listed}) {
-        const std::vector<int> none = lineColours(frameOf(TANGENTS, {id}, START_LIGHT));
-        EXPECT_EQ(none, std::vector<int>(3, 0)) << "mesh " << id;
+        const PrimaryPixels none = countPrimaryPixels(frameOf(TANGENTS, {id}, START_LIGHT));
+        EXPECT_EQ(none.red + none.green + none.blue, 0) << "mesh " << id;
     }
     // After the lines: lighting on, the current colour blue.
     viewer::initGL();

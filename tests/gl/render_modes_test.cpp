@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/buffer_readback.h"
 #include "render/gl_entry_points.h"
 #include "render/modes_mesh.h"
 #include "render/vbo_mesh.h"
@@ -246,26 +247,6 @@ std::string arrayState() {
 }
 const char CLEAN_ARRAYS[] =
     "vertex array off, normal array off, texcoord array off, array buffer 0, element buffer 0";
-
-// The size of buffer in bytes, as the GL reports it.
-GLint bufferSize(GLenum target, GLuint buffer) {
-    GLint size = -1;
-    gl_entry::glBindBufferARB(target, buffer);
-    gl_entry::glGetBufferParameterivARB(target, GL_BUFFER_SIZE_ARB, &size);
-    gl_entry::glBindBufferARB(target, 0);
-    return size;
-}
-
-// count values of buffer from byte offset on.
-template <typename T>
-std::vector<T> bufferContents(GLenum target, GLuint buffer, size_t offset, size_t count) {
-    std::vector<T> values(count);
-    gl_entry::glBindBufferARB(target, buffer);
-    gl_entry::glGetBufferSubDataARB(target, GLintptrARB(offset), GLsizeiptrARB(count * sizeof(T)),
-                                    values.data());
-    gl_entry::glBindBufferARB(target, 0);
-    return values;
-}
 
 template <typename T>
 std::vector<T> valuesOf(const T* values, size_t count) {

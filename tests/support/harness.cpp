@@ -292,6 +292,31 @@ Image waitForPicture(const App& app, const std::function<bool(const Image&)>& ac
     return image;
 }
 
+Image waitForSettledPicture(const App& app, const unsigned char background[3], int minimumPixels,
+                            double seconds) {
+    Image last;
+    return waitForPicture(
+        app,
+        [&](const Image& image) {
+            const bool settled = image.rgb == last.rgb;
+            last = image;
+            return settled && findBlob(image, background).count >= minimumPixels;
+        },
+        seconds);
+}
+
+PrimaryPixels countPrimaryPixels(const Image& image) {
+    PrimaryPixels counts;
+    int* channels[3] = {&counts.red, &counts.green, &counts.blue};
+    for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+        const unsigned char* p = &image.rgb[i];
+        for (int k = 0; k < 3; ++k) {
+            if (p[k] > 200 && p[(k + 1) % 3] < 60 && p[(k + 2) % 3] < 60) ++*channels[k];
+        }
+    }
+    return counts;
+}
+
 std::string pictureDifferences(const Image& expected, const Image& actual) {
     if (expected.width != actual.width || expected.height != actual.height) return "sizes differ";
     int count = 0;

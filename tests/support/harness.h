@@ -86,6 +86,11 @@ void saveShot(const Image& image, const std::string& name);
 // Captures the window until accept returns true or seconds pass; returns the last capture.
 Image waitForPicture(const App& app, const std::function<bool(const Image&)>& accept, double seconds = 10.0);
 
+// Captures the window until at least minimumPixels differ from background (findBlob) and two captures
+// in a row are equal, so that the frame is wholly on screen, or seconds pass; returns the last capture.
+Image waitForSettledPicture(const App& app, const unsigned char background[3], int minimumPixels,
+                            double seconds = 20.0);
+
 // "" when the two pictures are equal pixel for pixel; else how many pixels differ and the first of
 // them, or that their sizes differ.
 std::string pictureDifferences(const Image& expected, const Image& actual);
@@ -98,6 +103,13 @@ struct Blob {
     int minX = 0, minY = 0, maxX = -1, maxY = -1;
 };
 Blob findBlob(const Image& image, const unsigned char background[3], int tolerance = 8);
+
+// How many pixels are close to pure red, to pure green and to pure blue (one channel above 200, the
+// other two below 60): the colours of drawn lines such as tangent frames.
+struct PrimaryPixels {
+    int red = 0, green = 0, blue = 0;
+};
+PrimaryPixels countPrimaryPixels(const Image& image);
 
 // The camera and window of the viewer, computed in double precision independently of GL: where a
 // point of the scene lands in a 640 x 480 window.
