@@ -9,6 +9,7 @@ debian_packages=(
   libx11-dev zlib1g-dev libgtest-dev
   xvfb xauth xdotool zenity
   libtinyobjloader-dev libmeshoptimizer-dev
+  clang libclang-rt-14-dev valgrind
 )
 
 if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
