@@ -134,15 +134,23 @@ Answer askOnConsole(std::string& name) {
     return name.empty() ? Answer::Cancelled : Answer::Chosen;
 }
 
-Answer askUser(std::string& name) {
+// Asks with a dialog program when there is one, else on the console. A dialog opens in directory
+// (when known), where the program's own relative names resolve: the samples sit beside the textures.
+Answer askUser(const std::string& directory, std::string& name) {
     if (hasDisplay()) {
         const std::string zenity = findOnPath("zenity");
         if (!zenity.empty()) {
-            return runDialog(zenity, {"zenity", "--file-selection", "--title=Open File"}, name);
+            std::vector<const char*> arguments = {"zenity", "--file-selection", "--title=Open File"};
+            // A trailing slash makes zenity open the folder rather than preselect a file called so.
+            const std::string start = "--filename=" + directory + "/";
+            if (!directory.empty()) arguments.push_back(start.c_str());
+            return runDialog(zenity, arguments, name);
         }
         const std::string kdialog = findOnPath("kdialog");
         if (!kdialog.empty()) {
-            return runDialog(kdialog, {"kdialog", "--title", "Open File", "--getopenfilename"}, name);
+            std::vector<const char*> arguments = {"kdialog", "--title", "Open File", "--getopenfilename"};
+            if (!directory.empty()) arguments.push_back(directory.c_str());
+            return runDialog(kdialog, arguments, name);
         }
     }
     return askOnConsole(name);
@@ -154,7 +162,7 @@ int chooseFile(char path[CHOSEN_PATH_SIZE]) {
     path[0] = '\0';
     const std::string savedDirectory = currentDirectory();
     std::string name;
-    const Answer answer = askUser(name);
+    const Answer answer = askUser(savedDirectory, name);
     // The dialog runs in a child process, but the current directory is put back on every path all
     // the same, so relative names such as the texture files keep resolving where the program started.
     if (!savedDirectory.empty() && chdir(savedDirectory.c_str()) != 0) {

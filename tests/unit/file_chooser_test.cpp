@@ -292,7 +292,8 @@ TEST_F(ChooseFileTest, DialogAnswerAndExitStatus) {
         const std::string expected = c.path.empty() || c.path[0] == '/' ? c.path : workDir_ + "/" + c.path;
         expectOutcome(outcome, c.result, expected, c.errors);
         EXPECT_EQ(outcome.output, "");  // no console prompt after the dialog
-        EXPECT_EQ(dialogArguments("zenity"), "--file-selection\n--title=Open File\n");
+        EXPECT_EQ(dialogArguments("zenity"),
+                  "--file-selection\n--title=Open File\n--filename=" + workDir_ + "/\n");
     }
     expectNothingInjected();
 }
@@ -344,7 +345,8 @@ TEST_F(ChooseFileTest, PicksTheDialogProgram) {
         EXPECT_EQ(dialogRan("zenity"), asked == "zenity");
         EXPECT_EQ(dialogRan("kdialog"), asked == "kdialog");
         if (asked == "kdialog") {
-            EXPECT_EQ(dialogArguments("kdialog"), "--title\nOpen File\n--getopenfilename\n");
+            EXPECT_EQ(dialogArguments("kdialog"),
+                      "--title\nOpen File\n--getopenfilename\n" + workDir_ + "\n");
         }
     }
 }
