@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the fullest program of the series and starts it in the folder of
-# the sample assets, so that the dialog opens there and the sample textures are found.
+# Installs what is missing, builds the fullest program of the series (or the one named) and starts it
+# in the folder of the sample assets, so that the dialog opens there and the sample textures are found.
+#   tools/run.sh [PROGRAM]    PROGRAM: example_shell ... example_bumpmap (default example_bumpmap)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=example_bumpmap
+program=${1:-example_bumpmap}
 build="$root/build"
+
+if [ ! -f "$root/programs/$program.cpp" ]; then
+  echo "There is no program called $program. The programs, in the order of the series:" >&2
+  # The stage table of CMakeLists.txt lists them in order, each with its mesh module.
+  sed -n '/^set(POLYVISTA_STAGES/,/^)/s/^  \(example_[a-z]*\) .*/  \1/p' "$root/CMakeLists.txt" >&2
+  exit 2
+fi
 
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
