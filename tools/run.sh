@@ -14,6 +14,12 @@ if [ ! -f "$root/programs/$program.cpp" ]; then
   exit 2
 fi
 
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "The program opens a window, and there is no display here (DISPLAY is not set)." >&2
+  echo "Run this from a terminal of a desktop session, or over ssh with X forwarding (ssh -X)." >&2
+  exit 2
+fi
+
 "$root/tools/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)" --target "$program"
