@@ -30,6 +30,11 @@ Vec3 scale(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
+// An s-direction sum made orthogonal to the normal that is shorter than this, relative to the sum, lay
+// along the normal: what is left of it is the rounding of double arithmetic (below 1e-15 of the sum),
+// which has no direction.
+constexpr double ALONG_THE_NORMAL = 1e-9;
+
 // Whether v has a length that can be divided by: not zero, and finite.
 bool usableLength(double length) { return length > 0.0 && std::isfinite(length); }
 
@@ -117,10 +122,12 @@ uint32_t computeTangents(const float* positions, const float* texcoords, const f
     }
     for (uint32_t v = 0; v < vertexCount; ++v) {
         const Vec3 n = load3(normals, v), t = load3(sSums, v), q = load3(tSums, v);
-        const Vec3 g = sub(t, scale(n, dot(n, t)));
+        // The part along the normal is taken away with the normal's length as stored: a float unit
+        // vector is off by its rounding, which would leave a part along the normal behind.
+        const Vec3 g = sub(t, scale(n, dot(n, t) / dot(n, n)));
         const double length = std::sqrt(dot(g, g));
         float* tangent = tangents + 4 * size_t(v);
-        if (!usableLength(length)) {
+        if (!usableLength(length) || length <= ALONG_THE_NORMAL * std::sqrt(dot(t, t))) {
             store3(tangent, 0, anyPerpendicular(n));
             tangent[3] = 1.0f;
             continue;

@@ -129,8 +129,10 @@ static bool isBlank(char c) { return c == ' ' || c == '\t'; }
 static LineKind keywordKind(const char* text, size_t length, size_t* rest) {
     size_t i = 0;
     while (i < length && isBlank(text[i])) ++i;
-    char c[3];
-    for (size_t k = 0; k < 3; ++k) c[k] = i + k < length ? text[i + k] : '\0';
+    // A zero ends the keyword too: a zero-terminated line (lineKind's) has no other end, so nothing
+    // past its zero is read.
+    char c[3] = {'\0', '\0', '\0'};
+    for (size_t k = 0; k < 3 && i + k < length && (k == 0 || c[k - 1] != '\0'); ++k) c[k] = text[i + k];
     LineKind kind = LINE_OTHER;
     size_t keywordLength = 0;
     if (c[0] == 'v' && c[1] == 'n' && isBlank(c[2])) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -181,6 +182,13 @@ App::~App() {
     if (input >= 0) close(input);
 }
 
+std::vector<std::string> programNames() {
+    std::stringstream list(POLYVISTA_PROGRAM_NAMES);
+    std::vector<std::string> names;
+    for (std::string name; list >> name;) names.push_back(name);
+    return names;
+}
+
 bool startApp(XServer& server, const std::string& program, const AppOptions& options, App& app) {
     app.server = &server;
     const std::string folder = makeTemporaryFolder();
@@ -202,18 +210,21 @@ bool startApp(XServer& server, const std::string& program, const AppOptions& opt
     }
     changes.insert(changes.end(), options.environment.begin(), options.environment.end());
     // The program is started through env so that it runs in the asked-for working directory.
-    app.pid = spawn(
-        {"/usr/bin/env", "-C", options.workingDirectory, std::string(POLYVISTA_BIN_DIR) + "/" + program},
-        environmentWith(changes), &actions);
+    std::vector<std::string> command = {"/usr/bin/env", "-C", options.workingDirectory};
+    command.insert(command.end(), options.runUnder.begin(), options.runUnder.end());
+    command.push_back(options.programFolder + "/" + program);
+    app.pid = spawn(command, environmentWith(changes), &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(inputPipe[0]);
     app.input = inputPipe[1];
     fcntl(app.input, F_SETFD, FD_CLOEXEC);
     if (!app.pid) return false;
-    app.window = waitForWindow(server.connection, "Polyvista", 20.0);
+    app.window = waitForWindow(server.connection, "Polyvista", options.startSeconds);
     if (!app.window) return false;
     // The first frame is drawn once the window is exposed; wait until it is on screen.
-    waitForPicture(app, [](const Image& image) { return !image.rgb.empty() && image.at(0, 0)[0] > 100; });
+    waitForPicture(
+        app, [](const Image& image) { return !image.rgb.empty() && image.at(0, 0)[0] > 100; },
+        options.startSeconds);
     return true;
 }
 
@@ -242,6 +253,20 @@ bool waitForExit(App& app, double seconds, int& status) {
     if (!app.pid || !exitedWithin(app.pid, seconds, status)) return false;
     app.pid = 0;
     return true;
+}
+
+bool closeWindow(const App& app) {
+    Display* display = app.server->connection;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = app.window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, app.window, False, NoEventMask, &event) != 0;
+    XFlush(display);
+    return sent;
 }
 
 bool xdotool(const XServer& server, const std::vector<std::string>& arguments) {
@@ -282,6 +307,59 @@ void saveShot(const Image& image, const std::string& name) {
     writePng(std::string(POLYVISTA_SHOTS_DIR) + "/" + name + ".png", image);
 }
 
+namespace {
+
+unsigned long bigEndian(const std::string& bytes, size_t at) {
+    unsigned long value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+}  // namespace
+
+bool readPng(const std::string& path, Image& image) {
+    image = Image();
+    const std::string file = readFile(path);
+    if (file.compare(0, 8, "\x89PNG\r\n\x1a\n", 8) != 0) return false;
+    unsigned long width = 0, height = 0;
+    std::string packed;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t length = bigEndian(file, at);
+        if (length > file.size() - at - 12) return false;
+        const std::string type = file.substr(at + 4, 4);
+        const size_t data = at + 8;
+        if (type == "IHDR") {
+            // 8 bits, RGB, deflate, PNG's one filter method, no interlacing.
+            if (length != 13 || file.compare(data + 8, 5, "\x08\x02\x00\x00\x00", 5) != 0) return false;
+            width = bigEndian(file, data);
+            height = bigEndian(file, data + 4);
+        } else if (type == "IDAT") {
+            packed.append(file, data, length);
+        } else if (type == "IEND") {
+            break;
+        }
+        at = data + length + 4;
+    }
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) return false;
+    const size_t rowBytes = width * 3;
+    std::vector<unsigned char> raw((rowBytes + 1) * height);
+    uLongf rawSize = raw.size();
+    const Bytef* compressed = reinterpret_cast<const Bytef*>(packed.data());
+    const int inflated = uncompress(raw.data(), &rawSize, compressed, packed.size());
+    if (inflated != Z_OK || rawSize != raw.size()) return false;
+    std::vector<unsigned char> rgb(rowBytes * height);
+    for (size_t y = 0; y < height; ++y) {
+        // Each row starts with its filter type; writePng writes 0, the rows as they are.
+        const unsigned char* row = &raw[y * (rowBytes + 1)];
+        if (row[0] != 0) return false;
+        memcpy(&rgb[y * rowBytes], row + 1, rowBytes);
+    }
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.rgb.swap(rgb);
+    return true;
+}
+
 Image waitForPicture(const App& app, const std::function<bool(const Image&)>& accept, double seconds) {
     const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     Image image = captureApp(app);
@@ -292,17 +370,22 @@ Image waitForPicture(const App& app, const std::function<bool(const Image&)>& ac
     return image;
 }
 
-Image waitForSettledPicture(const App& app, const unsigned char background[3], int minimumPixels,
-                            double seconds) {
+Image waitForSettledPicture(const App& app, const std::function<bool(const Image&)>& accept, double seconds) {
     Image last;
     return waitForPicture(
         app,
         [&](const Image& image) {
             const bool settled = image.rgb == last.rgb;
             last = image;
-            return settled && findBlob(image, background).count >= minimumPixels;
+            return settled && accept(image);
         },
         seconds);
+}
+
+Image waitForSettledPicture(const App& app, const unsigned char background[3], int minimumPixels,
+                            double seconds) {
+    return waitForSettledPicture(
+        app, [&](const Image& image) { return findBlob(image, background).count >= minimumPixels; }, seconds);
 }
 
 PrimaryPixels countPrimaryPixels(const Image& image) {

@@ -53,9 +53,19 @@ struct AppOptions {
     // Variables ("NAME=value") set in the program's environment over those it inherits (not over
     // DISPLAY, PATH and the XDG folders, which startApp sets).
     std::vector<std::string> environment;
+    // The folder that holds the program: the build's bin folder, or another such as an installed one.
+    std::string programFolder = POLYVISTA_BIN_DIR;
+    // A command that the program runs under, such as a memory checker: its absolute path and its
+    // arguments, which go before the program's path. Empty: the program runs by itself.
+    std::vector<std::string> runUnder;
+    // How long startApp waits for the window, and then for its first frame.
+    double startSeconds = 20.0;
 };
 
-// Starts program (a file name in the build's bin folder) and waits for its window "Polyvista".
+// The programs of the series, in the order of the table in the top-level CMakeLists.txt.
+std::vector<std::string> programNames();
+
+// Starts program (a file name in options.programFolder) and waits for its window "Polyvista".
 bool startApp(XServer& server, const std::string& program, const AppOptions& options, App& app);
 
 std::string readStandardOutput(const App& app);
@@ -69,6 +79,10 @@ bool stopApp(App& app);
 // it did; then it is no longer the test's to stop.
 bool waitForExit(App& app, double seconds, int& status);
 
+// Asks the program to close its window as a window manager does when the user closes it: a
+// WM_DELETE_WINDOW message, on which GLUT ends the program through exit. True when it was sent.
+bool closeWindow(const App& app);
+
 // Runs xdotool on the server with these arguments; true when it exited with status 0.
 bool xdotool(const XServer& server, const std::vector<std::string>& arguments);
 
@@ -80,11 +94,19 @@ bool keys(const App& app, const std::vector<std::string>& keyNames);
 
 Image captureApp(const App& app);
 
+// Reads a PNG file as writePng writes them (8-bit RGB, no interlacing, every row unfiltered) into
+// image. False, with image empty, when the file cannot be read or is of another kind.
+bool readPng(const std::string& path, Image& image);
+
 // Writes image to the build's test-shots folder as name.png, for people to look at.
 void saveShot(const Image& image, const std::string& name);
 
 // Captures the window until accept returns true or seconds pass; returns the last capture.
 Image waitForPicture(const App& app, const std::function<bool(const Image&)>& accept, double seconds = 10.0);
+
+// Captures the window until accept returns true for a capture equal to the one before it, so that the
+// frame is wholly on screen, or seconds pass; returns the last capture.
+Image waitForSettledPicture(const App& app, const std::function<bool(const Image&)>& accept, double seconds);
 
 // Captures the window until at least minimumPixels differ from background (findBlob) and two captures
 // in a row are equal, so that the frame is wholly on screen, or seconds pass; returns the last capture.

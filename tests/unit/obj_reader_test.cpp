@@ -167,6 +167,33 @@ TEST(ObjLines, KeywordsAfterBlanksAndTabsWithTheFirstMatchDeciding) {
     }
 }
 
+// A keyword is read no further than the zero that ends its line, which may be the last byte there is:
+// each line here stands in a block of exactly its size, and each text ends the bytes a reader copies,
+// so that the sanitizer sees a read past them.
+TEST(ObjLines, KeywordsAreReadNoFurtherThanTheZeroEndingTheLine) {
+    const struct {
+        const char* line;
+        LineKind kind;
+    } lines[] = {{"", LINE_OTHER},   {"v", LINE_OTHER},      {"f", LINE_OTHER},   {" ", LINE_OTHER},
+                 {"vn", LINE_OTHER}, {"v\t", LINE_POSITION}, {"\tf ", LINE_FACE}, {"vt ", LINE_TEXCOORD}};
+    for (const auto& c : lines) {
+        const size_t size = strlen(c.line) + 1;
+        char* line = static_cast<char*>(malloc(size));
+        memcpy(line, c.line, size);
+        char* rest = nullptr;
+        EXPECT_EQ(lineKind(line, &rest), c.kind) << testing::PrintToString(c.line);
+        free(line);
+    }
+    for (const char* text : {"f", "v", " ", "\n", "v 1 2 3\n\n", "f 1 2 3\r\n\\"}) {
+        for (TriangleMeshPass pass : {readPointsPass, readTrianglesPass, readFanPass, readTokensPass}) {
+            Read read(text, pass);
+            EXPECT_TRUE(read.ok) << testing::PrintToString(text);
+        }
+        ReadPolygons polygons(text);
+        EXPECT_TRUE(polygons.ok) << testing::PrintToString(text);
+    }
+}
+
 TEST(ObjIndices, ResolveOneBasedAndRelativeAgainstWhatWasReadSoFar) {
     struct Case {
         int index;

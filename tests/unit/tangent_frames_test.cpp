@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "readers/obj_readers.h"
+#include "support/frame_checks.h"
 #include "support/harness.h"
 
 namespace {
@@ -54,24 +55,9 @@ void expectNear3(const float* actual, float x, float y, float z, const char* wha
     EXPECT_NEAR(actual[2], z, 1e-5) << what << " z of vertex " << vertex;
 }
 
-float length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-// Every stored value finite; normals, tangents and binormals of unit length; tangents orthogonal to
-// their normals and w exactly ±1.
+// What every result of the passes must be (support/frame_checks.h), on the vectors of f.
 void expectSoundFrames(const Framed& f) {
-    for (size_t k = 0; k < f.vertexCount(); ++k) {
-        const float* n = &f.normals[3 * k];
-        const float* t = &f.tangents[4 * k];
-        const float* b = &f.binormals[3 * k];
-        for (int c = 0; c < 3; ++c) {
-            ASSERT_TRUE(std::isfinite(n[c]) && std::isfinite(t[c]) && std::isfinite(b[c])) << "vertex " << k;
-        }
-        EXPECT_NEAR(length3(n), 1.0f, 1e-5) << "normal of vertex " << k;
-        EXPECT_NEAR(length3(t), 1.0f, 1e-5) << "tangent of vertex " << k;
-        EXPECT_NEAR(length3(b), 1.0f, 1e-5) << "binormal of vertex " << k;
-        EXPECT_NEAR(n[0] * t[0] + n[1] * t[1] + n[2] * t[2], 0.0f, 1e-5) << "vertex " << k;
-        EXPECT_TRUE(t[3] == 1.0f || t[3] == -1.0f) << "w of vertex " << k << " is " << t[3];
-    }
+    ::expectSoundFrames(f.normals.data(), f.tangents.data(), f.binormals.data(), f.vertexCount());
 }
 
 //  3 ---- 2     t
@@ -178,6 +164,23 @@ TEST(TangentFrames, DegenerateAndNonFiniteTrianglesAddNothingAndEveryValueStaysS
             for (float color : f.lightColors(light, 0, light)) ASSERT_TRUE(std::isfinite(color)) << light;
         }
     }
+}
+
+// An s-direction along the vertex normal leaves no tangent once made orthogonal to it, although the
+// float normal is of unit length only to its rounding: the vertices get the default tangent,
+// perpendicular to the normal.
+TEST(TangentFrames, AnSDirectionAlongTheNormalGivesThePerpendicularDefault) {
+    // s grows along (1, 0, 1), the normal given to every vertex.
+    const float positions[] = {0, 0, 0, 1, 0, 1, 0, 1, 0};
+    const float texcoords[] = {0, 0, 1, 0, 0, 1};
+    const float r = float(1 / std::sqrt(2.0));
+    const float normals[] = {r, 0, r, r, 0, r, r, 0, r};
+    const uint32_t indices[] = {0, 1, 2};
+    float tangents[12], binormals[9], scratch[18];
+    EXPECT_EQ(computeTangents(positions, texcoords, normals, indices, 3, 3, tangents, scratch), 0u);
+    computeBinormals(normals, tangents, 3, binormals);
+    ::expectSoundFrames(normals, tangents, binormals, 3);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(tangents[4 * k + 3], 1.0f) << "vertex " << k;
 }
 
 TEST(TangentFrames, OppositeTrianglesOnSharedVerticesCancelToTheDefaultNormal) {

@@ -1,0 +1,295 @@
+// The plain reading of an OBJ text that the readers' fuzz targets compare with: two walks over lines
+// split by hand, one counting each kind, one storing vertex data and faces.
+#include "fuzz/obj_reference.h"
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz/checks.h"
+
+namespace {
+
+// The logical lines of a text: "\n" or "\r\n" ends one, and a backslash at the end of one joins it
+// to the next with a blank.
+std::vector<std::string> splitLines(const char* bytes, size_t size) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < size) {
+        const char* feed = static_cast<const char*>(memchr(bytes + at, '\n', size - at));
+        size_t stop = feed ? size_t(feed - bytes) : size;
+        const size_t next = feed ? stop + 1 : size;
+        if (feed && stop > at && bytes[stop - 1] == '\r') --stop;
+        line.append(bytes + at, stop - at);
+        at = next;
+        if (!line.empty() && line.back() == '\\') {
+            line.back() = ' ';
+            if (at < size) continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    return lines;
+}
+
+enum Kind { OTHER, NORMAL, TEXCOORD, POSITION, FACE };
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The keyword after the blanks that start a line, which a blank or a tab must follow; *rest is the
+// text after that.
+Kind kindOf(const char* line, const char** rest) {
+    while (isBlank(*line)) ++line;
+    static const struct {
+        const char* word;
+        Kind kind;
+    } KEYWORDS[] = {{"vn", NORMAL}, {"vt", TEXCOORD}, {"v", POSITION}, {"f", FACE}};
+    for (const auto& keyword : KEYWORDS) {
+        const size_t length = strlen(keyword.word);
+        if (strncmp(line, keyword.word, length) == 0 && isBlank(line[length])) {
+            *rest = line + length + 1;
+            return keyword.kind;
+        }
+    }
+    return OTHER;
+}
+
+// Appends count floats read one after another with sscanf's "%f"; those the text does not give are 0.
+void appendFloats(const char* text, int count, std::vector<float>* values) {
+    int i = 0;
+    for (; i < count; ++i) {
+        float value;
+        int used = 0;
+        if (sscanf(text, "%f%n", &value, &used) != 1) break;
+        values->push_back(value);
+        text += used;
+    }
+    for (; i < count; ++i) values->push_back(0.0f);
+}
+
+// Entries of each kind: in the whole file, or read before a line.
+struct KindCounts {
+    uint32_t positions = 0, normals = 0, texcoords = 0;
+};
+
+// A 1-based index, or a negative one counting back from the entries read so far, made zero-based.
+bool resolve(int index, uint32_t readSoFar, uint32_t total, int* resolved) {
+    if (index > 0 && uint32_t(index) <= total) {
+        *resolved = index - 1;
+        return true;
+    }
+    if (index < 0 && uint64_t(-int64_t(index)) <= readSoFar) {
+        *resolved = int(int64_t(readSoFar) + index);
+        return true;
+    }
+    return false;
+}
+
+// A corner as read (1-based or relative) resolved; the kinds the file has no lines of are not looked at.
+bool resolveCorner(int position, int normal, int texcoord, const KindCounts& read, const KindCounts& total,
+                   ReferenceCorner* corner) {
+    *corner = ReferenceCorner{0, 0, 0};
+    return resolve(position, read.positions, total.positions, &corner->position) &&
+           (!total.normals || resolve(normal, read.normals, total.normals, &corner->normal)) &&
+           (!total.texcoords || resolve(texcoord, read.texcoords, total.texcoords, &corner->texcoord));
+}
+
+// The tokens of a face line, split at blanks and tabs.
+std::vector<std::string> tokensOf(const char* text) {
+    std::vector<std::string> tokens;
+    for (;;) {
+        while (isBlank(*text)) ++text;
+        if (!*text) return tokens;
+        const char* start = text;
+        while (*text && !isBlank(*text)) ++text;
+        tokens.emplace_back(start, text);
+    }
+}
+
+// "%d/%d/%d %d/%d/%d %d/%d/%d", of which a blank in the format matches any white space, as %d skips it.
+bool readNineIndices(const char* text, int position[3], int texcoord[3], int normal[3]) {
+    for (int c = 0; c < 3; ++c) {
+        if (!(text = referenceInt(text, &position[c])) || *text++ != '/') return false;
+        if (!(text = referenceInt(text, &texcoord[c])) || *text++ != '/') return false;
+        if (!(text = referenceInt(text, &normal[c]))) return false;
+    }
+    return true;
+}
+
+// The corners of a face line in the pass's reading; false when one cannot be read or resolved.
+bool readFace(const char* text, ReferencePass pass, FaceForm form, const KindCounts& read,
+              const KindCounts& total, std::vector<ReferenceCorner>* corners) {
+    if (pass == REFERENCE_TRIANGLES) {
+        int p[3], t[3], n[3];
+        if (!total.normals || !total.texcoords || !readNineIndices(text, p, t, n)) return false;
+        corners->resize(3);
+        for (int c = 0; c < 3; ++c) {
+            if (!resolveCorner(p[c], n[c], t[c], read, total, &(*corners)[c])) return false;
+        }
+        return true;
+    }
+    for (const std::string& token : tokensOf(text)) {
+        int p, n, t;
+        const bool ok = pass == REFERENCE_TOKENS ? referenceFaceToken(token.c_str(), &p, &n, &t)
+                                                 : referenceCornerInForm(token.c_str(), form, &p, &n, &t);
+        corners->emplace_back();
+        if (!ok || !resolveCorner(p, n, t, read, total, &corners->back())) return false;
+    }
+    return pass == REFERENCE_POLYGONS || corners->size() >= 3;
+}
+
+template <typename Mesh>
+void checkVertexData(const Mesh& mesh, const ReferenceMesh& expected) {
+    FUZZ_CHECK(mesh.positionCount == expected.positions.size() / 3);
+    FUZZ_CHECK(mesh.normalCount == expected.normals.size() / 3);
+    FUZZ_CHECK(mesh.texcoordCount == expected.texcoords.size() / 2);
+    // To the bit: scanFloat promises sscanf's float, not-a-number signs and all.
+    FUZZ_CHECK(expected.positions.empty() ||
+               memcmp(mesh.positions, expected.positions.data(), expected.positions.size() * 4) == 0);
+    FUZZ_CHECK(expected.normals.empty() ||
+               memcmp(mesh.normals, expected.normals.data(), expected.normals.size() * 4) == 0);
+    FUZZ_CHECK(expected.texcoords.empty() ||
+               memcmp(mesh.texcoords, expected.texcoords.data(), expected.texcoords.size() * 4) == 0);
+}
+
+}  // namespace
+
+const char* referenceInt(const char* text, int* value) {
+    char* end;
+    const long read = strtol(text, &end, 10);
+    if (end == text) return nullptr;
+    *value = read < INT_MIN ? INT_MIN : read > INT_MAX ? INT_MAX : int(read);
+    return end;
+}
+
+bool referenceFaceToken(const char* token, int* position, int* normal, int* texcoord) {
+    std::vector<std::string> parts(1);
+    for (const char* c = token; *c; ++c) {
+        if (*c == '/') {
+            parts.emplace_back();
+        } else {
+            parts.back() += *c;
+        }
+    }
+    // The texcoord is the part after the first slash, the normal the part after the last of two or more.
+    auto readPart = [&](size_t i, int* value) {
+        if (i >= parts.size() || parts[i].empty()) {
+            *value = 1;
+            return true;
+        }
+        if (referenceInt(parts[i].c_str(), value)) return true;
+        *value = 0;
+        return false;
+    };
+    bool ok = referenceInt(parts[0].c_str(), position) != nullptr;
+    if (!ok) *position = 0;
+    ok = readPart(1, texcoord) && ok;
+    ok = readPart(parts.size() >= 3 ? parts.size() - 1 : parts.size(), normal) && ok;
+    return ok;
+}
+
+bool referenceCornerInForm(const char* token, FaceForm form, int* position, int* normal, int* texcoord) {
+    const char* rest = referenceInt(token, position);
+    if (!rest) return false;
+    switch (form) {
+        case FORM_POSITION: return true;
+        case FORM_NORMAL: return rest[0] == '/' && rest[1] == '/' && referenceInt(rest + 2, normal);
+        case FORM_TEXCOORD: return rest[0] == '/' && referenceInt(rest + 1, texcoord);
+        case FORM_FULL:
+            return rest[0] == '/' && (rest = referenceInt(rest + 1, texcoord)) && rest[0] == '/' &&
+                   referenceInt(rest + 1, normal);
+    }
+    return false;
+}
+
+ReferenceMesh referenceRead(const char* bytes, size_t size, ReferencePass pass) {
+    const std::vector<std::string> lines = splitLines(bytes, size);
+    const bool pointsOnly = pass == REFERENCE_POINTS;
+    KindCounts total;
+    for (const std::string& line : lines) {
+        const char* rest;
+        const Kind kind = kindOf(line.c_str(), &rest);
+        total.positions += kind == POSITION;
+        total.normals += kind == NORMAL && !pointsOnly;
+        total.texcoords += kind == TEXCOORD && !pointsOnly;
+    }
+    const FaceForm form = faceForm(total.normals, total.texcoords);
+    ReferenceMesh mesh;
+    KindCounts read;
+    for (const std::string& line : lines) {
+        const char* rest;
+        switch (kindOf(line.c_str(), &rest)) {
+            case POSITION:
+                appendFloats(rest, 3, &mesh.positions);
+                ++read.positions;
+                break;
+            case NORMAL:
+                if (pointsOnly) break;
+                appendFloats(rest, 3, &mesh.normals);
+                ++read.normals;
+                break;
+            case TEXCOORD:
+                if (pointsOnly) break;
+                appendFloats(rest, 2, &mesh.texcoords);
+                ++read.texcoords;
+                break;
+            case FACE: {
+                if (pointsOnly) break;
+                std::vector<ReferenceCorner> corners;
+                if (readFace(rest, pass, form, read, total, &corners)) {
+                    mesh.faces.push_back(corners);
+                } else {
+                    ++mesh.skippedFaces;
+                }
+                break;
+            }
+            case OTHER: break;
+        }
+    }
+    return mesh;
+}
+
+void checkAgainstReference(const TriangleMesh& mesh, const ObjReadReport& report,
+                           const ReferenceMesh& expected, ReferencePass pass) {
+    FUZZ_CHECK(report.failure == nullptr);
+    FUZZ_CHECK(report.skippedFaces == expected.skippedFaces);
+    checkVertexData(mesh, expected);
+    // Every face's first triangle in the order of the lines, then the triangles its fan adds.
+    std::vector<std::array<ReferenceCorner, 3>> triangles;
+    for (const auto& face : expected.faces) triangles.push_back({face[0], face[1], face[2]});
+    const bool fans = pass == REFERENCE_FAN || pass == REFERENCE_TOKENS;
+    for (size_t f = 0; fans && f < expected.faces.size(); ++f) {
+        const auto& face = expected.faces[f];
+        for (size_t c = 3; c < face.size(); ++c) triangles.push_back({face[0], face[c - 1], face[c]});
+    }
+    FUZZ_CHECK(mesh.triangleCount == triangles.size());
+    for (size_t k = 0; k < triangles.size(); ++k) {
+        for (int c = 0; c < 3; ++c) {
+            FUZZ_CHECK(mesh.triangles[k].positionIndex[c] == triangles[k][c].position);
+            FUZZ_CHECK(mesh.triangles[k].normalIndex[c] == triangles[k][c].normal);
+            FUZZ_CHECK(mesh.triangles[k].texcoordIndex[c] == triangles[k][c].texcoord);
+        }
+    }
+}
+
+void checkAgainstReference(const PolygonMesh& mesh, const ObjReadReport& report,
+                           const ReferenceMesh& expected) {
+    FUZZ_CHECK(report.failure == nullptr);
+    FUZZ_CHECK(report.skippedFaces == expected.skippedFaces);
+    checkVertexData(mesh, expected);
+    FUZZ_CHECK(mesh.faceCount == expected.faces.size());
+    for (uint32_t f = 0; f < mesh.faceCount; ++f) {
+        const PolygonFace& face = mesh.faces[f];
+        const auto& corners = expected.faces[f];
+        FUZZ_CHECK(face.cornerCount == corners.size());
+        for (uint32_t c = 0; c < face.cornerCount; ++c) {
+            FUZZ_CHECK(face.positionIndex[c] == corners[c].position);
+            FUZZ_CHECK(!face.normalIndex || face.normalIndex[c] == corners[c].normal);
+            FUZZ_CHECK(!face.texcoordIndex || face.texcoordIndex[c] == corners[c].texcoord);
+        }
+    }
+}

@@ -1,0 +1,210 @@
+// Fuzz target of the tangent stages' work on the CPU, on an OBJ file: read with readTokensPass, welded,
+// given tangent frames with light colours, then lit from a light made of the input's first twelve
+// bytes, from a few fixed lights and from a light at the first vertex. Each step's result must keep
+// its header's promises; a small mesh's weld must be the one of comparing every corner with every
+// welded vertex before it.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bump/tangent_frames.h"
+#include "fuzz/checks.h"
+#include "readers/obj_readers.h"
+#include "render/weld.h"
+
+namespace {
+
+// Up to this many corners the weld is also checked against the comparison of every pair.
+const size_t PLAIN_WELD_CORNERS = 1500;
+
+// Lengths and angles are float results of double arithmetic: this close is exact enough.
+const double TOLERANCE = 1e-3;
+
+// A component of a unit direction in a frame of float unit vectors strays past -1 or 1 by the floats'
+// rounding (a few 1e-9), and its colour as far past 0 or 1; the GL clamps colours to 0..1 anyway.
+const float COLOUR_ROUNDING = 1e-6f;
+
+// The values a weld compares of a corner or a welded vertex: position, normal, texcoord, as far as
+// the mesh has them.
+struct Values {
+    float value[8];
+    int count;
+};
+
+Values gather(const float* position, const float* normal, const float* texcoord) {
+    Values v;
+    v.count = 0;
+    for (int k = 0; k < 3; ++k) v.value[v.count++] = position[k];
+    for (int k = 0; normal && k < 3; ++k) v.value[v.count++] = normal[k];
+    for (int k = 0; texcoord && k < 2; ++k) v.value[v.count++] = texcoord[k];
+    return v;
+}
+
+std::vector<Values> cornerValues(const TriangleMesh& mesh) {
+    std::vector<Values> corners;
+    for (uint32_t k = 0; k < mesh.triangleCount; ++k) {
+        const Triangle& t = mesh.triangles[k];
+        for (int c = 0; c < 3; ++c) {
+            corners.push_back(
+                gather(mesh.positions + 3 * size_t(t.positionIndex[c]),
+                       mesh.normals ? mesh.normals + 3 * size_t(t.normalIndex[c]) : nullptr,
+                       mesh.texcoords ? mesh.texcoords + 2 * size_t(t.texcoordIndex[c]) : nullptr));
+        }
+    }
+    return corners;
+}
+
+Values vertexValues(const WeldedMesh& welded, uint32_t v) {
+    return gather(welded.positions + 3 * size_t(v), welded.normals ? welded.normals + 3 * size_t(v) : nullptr,
+                  welded.texcoords ? welded.texcoords + 2 * size_t(v) : nullptr);
+}
+
+bool within(const Values& a, const Values& b) {
+    for (int i = 0; i < a.count; ++i) {
+        if (!withinWeldTolerance(a.value[i], b.value[i])) return false;
+    }
+    return true;
+}
+
+bool sameBits(const Values& a, const Values& b) {
+    return memcmp(a.value, b.value, sizeof(float) * a.count) == 0;
+}
+
+// The weld's indices by its definition: each corner joins the lowest-numbered earlier vertex it matches.
+std::vector<uint32_t> weldPlainly(const std::vector<Values>& corners) {
+    std::vector<Values> vertices;
+    std::vector<uint32_t> indices;
+    for (const Values& corner : corners) {
+        uint32_t v = 0;
+        while (v < vertices.size() && !within(vertices[v], corner)) ++v;
+        if (v == vertices.size()) vertices.push_back(corner);
+        indices.push_back(v);
+    }
+    return indices;
+}
+
+void checkWeld(const WeldedMesh& welded, const std::vector<Values>& corners, bool normals, bool texcoords) {
+    const uint32_t v = welded.vertexCount;
+    FUZZ_CHECK(welded.indexCount == corners.size() && v <= welded.indexCount);
+    FUZZ_CHECK(allocatedAtLeast(welded.positions, 12 * size_t(v)));
+    FUZZ_CHECK(normals ? allocatedAtLeast(welded.normals, 12 * size_t(v)) : !welded.normals);
+    FUZZ_CHECK(texcoords ? allocatedAtLeast(welded.texcoords, 8 * size_t(v)) : !welded.texcoords);
+    FUZZ_CHECK(allocatedAtLeast(welded.indices, 4 * corners.size()));
+    // Vertices are numbered in the order of their first use and keep the values of the corner that
+    // made them; every other corner of a vertex is within the tolerance of it.
+    uint32_t made = 0;
+    for (size_t c = 0; c < corners.size(); ++c) {
+        const uint32_t index = welded.indices[c];
+        FUZZ_CHECK(index < v && index <= made);
+        const Values vertex = vertexValues(welded, index);
+        if (index == made) {
+            FUZZ_CHECK(sameBits(vertex, corners[c]));
+            ++made;
+        } else {
+            FUZZ_CHECK(within(vertex, corners[c]));
+        }
+    }
+    FUZZ_CHECK(made == v);
+    if (corners.size() > PLAIN_WELD_CORNERS) return;
+    const std::vector<uint32_t> plain = weldPlainly(corners);
+    FUZZ_CHECK(plain.empty() || memcmp(plain.data(), welded.indices, sizeof(uint32_t) * plain.size()) == 0);
+}
+
+double length3(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+bool finiteUnit(const float* a) {
+    const double d[3] = {a[0], a[1], a[2]};
+    return std::isfinite(length3(d)) && std::fabs(length3(d) - 1.0) <= TOLERANCE;
+}
+
+void checkFrames(const WeldedMesh& welded, const TangentFrames& frames, bool hadTexcoords,
+                 uint32_t triangles) {
+    const size_t v = welded.vertexCount;
+    FUZZ_CHECK(allocatedAtLeast(welded.normals, 12 * v) && allocatedAtLeast(welded.texcoords, 8 * v));
+    FUZZ_CHECK(allocatedAtLeast(frames.tangents, 16 * v) && allocatedAtLeast(frames.binormals, 12 * v));
+    FUZZ_CHECK(allocatedAtLeast(frames.lightColors, 12 * v));
+    FUZZ_CHECK(frames.normalsLeftOut <= triangles && frames.tangentsLeftOut <= triangles);
+    for (size_t k = 0; k < v; ++k) {
+        const float* n = welded.normals + 3 * k;
+        const float* t = frames.tangents + 4 * k;
+        FUZZ_CHECK(finiteUnit(n) && finiteUnit(t) && finiteUnit(frames.binormals + 3 * k));
+        FUZZ_CHECK(t[3] == 1.0f || t[3] == -1.0f);
+        FUZZ_CHECK(std::fabs(double(n[0]) * t[0] + double(n[1]) * t[1] + double(n[2]) * t[2]) <= TOLERANCE);
+        if (!hadTexcoords) FUZZ_CHECK(welded.texcoords[2 * k] == 0.0f && welded.texcoords[2 * k + 1] == 0.0f);
+    }
+}
+
+// Lights every vertex from light. A colour is a unit vector in the vertex's orthonormal frame mapped
+// to 0..1; a vertex at the light, or whose direction to it is not finite, takes its normal (0, 0, 1).
+void checkLightColors(const WeldedMesh& welded, const TangentFrames& frames, const float light[3]) {
+    computeLightColors(welded.positions, welded.normals, frames.tangents, frames.binormals,
+                       welded.vertexCount, light, frames.lightColors);
+    for (size_t k = 0; k < welded.vertexCount; ++k) {
+        const float* colour = frames.lightColors + 3 * k;
+        const float* p = welded.positions + 3 * k;
+        double inFrame[3];
+        bool atLight = true, finite = true;
+        for (int i = 0; i < 3; ++i) {
+            FUZZ_CHECK(std::isfinite(colour[i]) && colour[i] >= -COLOUR_ROUNDING &&
+                       colour[i] <= 1 + COLOUR_ROUNDING);
+            inFrame[i] = 2.0 * colour[i] - 1.0;
+            atLight = atLight && p[i] == light[i];
+            finite = finite && std::isfinite(p[i]) && std::isfinite(light[i]);
+        }
+        FUZZ_CHECK(std::fabs(length3(inFrame) - 1.0) <= 2 * TOLERANCE);
+        if (atLight || !finite) {
+            FUZZ_CHECK(std::fabs(inFrame[0]) <= 2 * TOLERANCE && std::fabs(inFrame[1]) <= 2 * TOLERANCE);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TriangleMesh mesh;
+    ObjReadReport report;
+    if (!readObjMemory(reinterpret_cast<const char*>(data), size, readTokensPass, &mesh, &report)) {
+        checkFailedRead(mesh, report);
+        return 0;
+    }
+    checkTriangleMesh(mesh);
+    const std::vector<Values> corners = cornerValues(mesh);
+    const bool normals = mesh.normals != nullptr, texcoords = mesh.texcoords != nullptr;
+    const uint32_t triangles = mesh.triangleCount;
+
+    WeldedMesh welded;
+    const TriangleMesh before = mesh;
+    if (const char* failure = weldMesh(&mesh, &welded)) {
+        FUZZ_CHECK(failure && !welded.positions && !welded.normals && !welded.texcoords && !welded.indices);
+        FUZZ_CHECK(memcmp(&before, &mesh, sizeof mesh) == 0);
+        freeTriangleMesh(&mesh);
+        return 0;
+    }
+    FUZZ_CHECK(!mesh.positions && !mesh.normals && !mesh.texcoords && !mesh.triangles && !mesh.triangleCount);
+    checkWeld(welded, corners, normals, texcoords);
+
+    TangentFrames frames;
+    const WeldedMesh unframed = welded;
+    if (buildTangentFrames(&welded, true, &frames)) {
+        FUZZ_CHECK(memcmp(&unframed, &welded, sizeof welded) == 0);
+        FUZZ_CHECK(!frames.tangents && !frames.binormals && !frames.lightColors);
+        freeWeldedArrays(&welded);
+        return 0;
+    }
+    checkFrames(welded, frames, texcoords, triangles);
+
+    float light[3];
+    if (size >= sizeof light) {
+        memcpy(light, data, sizeof light);
+        checkLightColors(welded, frames, light);
+    }
+    const float FIXED_LIGHTS[][3] = {{0, 0, 0}, {2, 3, -4}, {1e30f, -1e30f, 5}};
+    for (const float* fixed : FIXED_LIGHTS) checkLightColors(welded, frames, fixed);
+    if (welded.vertexCount) checkLightColors(welded, frames, welded.positions);
+
+    freeTangentFrames(&frames);
+    freeWeldedArrays(&welded);
+    return 0;
+}
