@@ -13,7 +13,9 @@ void* allocateArray(size_t bytes) {
     void* memory = nullptr;
     size_t rounded = (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
     if (posix_memalign(&memory, LARGE_PAGE, rounded) != 0) return nullptr;
+#ifdef MADV_HUGEPAGE  // Linux's: other systems have no such advice, and take the memory as it comes
     madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: without large pages nothing changes
+#endif
     return memory;
 }
 

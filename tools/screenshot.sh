@@ -37,7 +37,7 @@ if [ -z "${POLYVISTA_SCREENSHOT_SERVER:-}" ]; then
     cmake --build "$root/build" -j "$(nproc)" --target "$program" pv-shot >/dev/null
   fi
   # Always a server of our own, so no other window can cover the picture.
-  POLYVISTA_SCREENSHOT_SERVER=1 DISPLAY= exec "$root/tools/with-xvfb.sh" "$0" "$program" "$out" \
+  POLYVISTA_SCREENSHOT_SERVER=1 DISPLAY='' exec "$root/tools/with-xvfb.sh" "$0" "$program" "$out" \
     "${actions[@]}" "${files[@]}"
 fi
 
@@ -79,7 +79,16 @@ for ((i = 0; i < ${#actions[@]}; i += 2)); do
       ;;
   esac
 done
-sleep 1
-"$bin/pv-shot" "$out"
+# The last input may still be drawing, more slowly in a sanitizer build or on a busy machine: capture
+# until two pictures half a second apart are equal.
+sleep 0.5
+"$bin/pv-shot" "$work/shot.png"
+for _ in $(seq 20); do
+  sleep 0.5
+  "$bin/pv-shot" "$work/again.png"
+  cmp -s "$work/shot.png" "$work/again.png" && break
+  mv "$work/again.png" "$work/shot.png"
+done
+cp "$work/shot.png" "$out"
 cat "$work/stderr" >&2
 echo "$out"

@@ -1,25 +1,55 @@
 #!/usr/bin/env bash
-# Makes every picture of the README again, each on a private X server, with tools/screenshot.sh.
+# Makes the pictures of the README again, each on a private X server, with tools/screenshot.sh.
+#
+#   tools/screenshots.sh [--out FOLDER] [PROGRAM ...]
+#
+# Each picture is FOLDER/PROGRAM.png, FOLDER being docs/images unless --out names another. With
+# programs named, only their pictures are made; a named program without a picture here is an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shot="$root/tools/screenshot.sh"
 images="$root/docs/images"
 
-"$shot" example_shell "$images/example_shell.png"
-"$shot" example_points "$images/example_points.png" --drag "40 60" torus.obj
-"$shot" example_triangles "$images/example_triangles.png" --drag "60 40" \
+if [ "${1:-}" = "--out" ]; then
+  [ $# -ge 2 ] || { sed -n '4,7p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+  images=$2
+  shift 2
+fi
+wanted=("$@")
+made=()
+
+# Makes PROGRAM's picture with the rest of the arguments (tools/screenshot.sh's), when it is wanted.
+picture() {
+  local program=$1
+  shift
+  if [ ${#wanted[@]} -gt 0 ] && ! [[ " ${wanted[*]} " == *" $program "* ]]; then return 0; fi
+  "$shot" "$program" "$images/$program.png" "$@"
+  made+=("$program")
+}
+
+mkdir -p "$images"
+picture example_shell
+picture example_points --drag "40 60" torus.obj
+picture example_triangles --drag "60 40" \
   --keys "--repeat 50 d" --keys "--repeat 20 q" --keys "--repeat 80 w" cube.obj
-"$shot" example_polygons "$images/example_polygons.png" --drag "40 60" \
+picture example_polygons --drag "40 60" \
   --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" torus.obj
-"$shot" example_fan "$images/example_fan.png" --drag "40 60" \
+picture example_fan --drag "40 60" \
   --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" dodecahedron.obj
-"$shot" example_tokens "$images/example_tokens.png" --drag "-60 30" \
+picture example_tokens --drag "-60 30" \
   --keys "--repeat 40 a" --keys "--repeat 30 q" --keys "--repeat 60 w" mixed_corners.obj
-"$shot" example_modes "$images/example_modes.png" --drag "30 20" \
+picture example_modes --drag "30 20" \
   --keys "--repeat 20 d" --keys "--repeat 20 q" --keys "--repeat 100 w" dodecahedron.obj
-"$shot" example_vbo "$images/example_vbo.png" --drag "40 60" \
+picture example_vbo --drag "40 60" \
   --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" torus.obj
-"$shot" example_tangents "$images/example_tangents.png" --drag "30 30" --zoom 110 \
+picture example_tangents --drag "30 30" --zoom 110 \
   --keys "--repeat 70 w" brick_tower.obj
-"$shot" example_bumpmap "$images/example_bumpmap.png" --drag "-40 10" --zoom 100 \
+picture example_bumpmap --drag "-40 10" --zoom 100 \
   --keys "--repeat 20 d" brick_wedge.obj
+
+for program in "${wanted[@]}"; do
+  if ! [[ " ${made[*]} " == *" $program "* ]]; then
+    echo "screenshots.sh: no picture is made of $program" >&2
+    exit 1
+  fi
+done

@@ -1,5 +1,5 @@
 // What the benchmarks share besides their files: the clock they time with, the figures of several
-// runs, and the name of the machine their figures came from.
+// runs, and the record of the machine their figures came from.
 #pragma once
 
 #include <algorithm>
@@ -23,5 +23,9 @@ struct Times {
     }
 };
 
-// The first processor's model name from /proc/cpuinfo, or "unknown processor".
-const char* processorModel();
+// Prints where the figures come from, in two lines. "Machine: " names the first processor's model
+// (from /proc/cpuinfo), the number of processors and the sizes of its level 2 and level 3 caches,
+// then how the figures are taken: "best of 5 runs, scale 1" for taken "best". "System: " names the
+// operating system, the kernel, the compiler, the time (UTC) and the load average as the benchmark
+// starts: on a shared machine that says how busy it was.
+void printMachine(const char* taken, int runs, double scale);

@@ -477,7 +477,7 @@ int main(int argc, char** argv) {
                 strerror(errno));
         return 1;
     }
-    printMachineLine(options.runs, options.scale);
+    printMachine("best and median", options.runs, options.scale);
     printf("Pass arrays allocated and faulted in before timing; each run's own working memory is fresh\n");
 
     // The quarter's file is deleted once read; the large one stays for the module's loads.

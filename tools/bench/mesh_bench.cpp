@@ -3,7 +3,6 @@
 
 #include <GL/freeglut.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -54,11 +53,6 @@ int parseMeshBenchOptions(int argc, char** argv, const char* usage, MeshBenchOpt
         return 2;
     }
     return -1;
-}
-
-void printMachineLine(int runs, double scale) {
-    printf("Machine: %s, %ld processors; best and median of %d runs, scale %g\n", processorModel(),
-           sysconf(_SC_NPROCESSORS_ONLN), runs, scale);
 }
 
 // --- Failing and memory ------------------------------------------------------------------------------

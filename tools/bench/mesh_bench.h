@@ -27,9 +27,6 @@ struct MeshBenchOptions {
 // printing usage for --help, 2 after a message for anything wrong.
 int parseMeshBenchOptions(int argc, char** argv, const char* usage, MeshBenchOptions* options);
 
-// The "Machine: ..." line that starts the output.
-void printMachineLine(int runs, double scale);
-
 // --- Failing and memory ------------------------------------------------------------------------------
 
 // Says what went wrong in one "[ERROR] " line, deletes the temporary files and ends with status 1.

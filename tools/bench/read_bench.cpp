@@ -359,12 +359,6 @@ static void printScaling(const std::vector<FileFigures>& figures, const char* sm
            four->tinyobj.seconds / one->tinyobj.seconds);
 }
 
-// The processor's model name and the number of processors, for the record of where figures came from.
-static void printMachine(int runs, double scale) {
-    printf("Machine: %s, %ld processors; best of %d runs, scale %g\n", processorModel(),
-           sysconf(_SC_NPROCESSORS_ONLN), runs, scale);
-}
-
 // --- Main ------------------------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
@@ -412,7 +406,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    printMachine(runs, scale);
+    printMachine("best", runs, scale);
     RunResult idle;
     long idleKb = 0;
     runInChild(READER_NONE, "", &idle, &idleKb);

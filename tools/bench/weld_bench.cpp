@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
                 strerror(errno));
         return 1;
     }
-    printMachineLine(runs, options.scale);
+    printMachine("best and median", runs, options.scale);
     printf("meshoptimizer %d.%d: meshopt_generateVertexRemap over 8 floats a corner, no index buffer\n",
            MESHOPTIMIZER_VERSION / 1000, MESHOPTIMIZER_VERSION % 1000 / 10);
     printf("Output arrays allocated and faulted in before timing; each run's own working memory is fresh\n");

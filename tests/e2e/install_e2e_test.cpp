@@ -1,0 +1,136 @@
+// cmake --install into a temporary prefix: the programs, objstat and the sample assets land in bin and
+// share/polyvista and nothing else does; the installed example_bumpmap, started in the installed
+// assets folder, draws the brick wedge with the installed textures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const unsigned char BACKGROUND[3] = {128, 128, 128};
+
+// This build installed into a fresh temporary prefix, removed with all in it at the end of the test.
+struct Installation {
+    std::string prefix = makeTemporaryFolder();
+    std::string output;  // what cmake printed, both streams
+    bool installed = false;
+
+    Installation() {
+        int status = 0;
+        output = runCommand(
+            "'" POLYVISTA_CMAKE "' --install '" POLYVISTA_BUILD_DIR "' --prefix '" + prefix + "' 2>&1",
+            &status);
+        installed = status == 0;
+    }
+    ~Installation() { fs::remove_all(prefix); }
+};
+
+// Every file below folder, as a path relative to it.
+std::set<std::string> filesBelow(const std::string& folder) {
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) files.insert(entry.path().lexically_relative(folder).string());
+    }
+    return files;
+}
+
+// The sample assets of the source tree that a program reads: the meshes, the textures, their README.
+std::set<std::string> sampleAssets() {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(POLYVISTA_ASSETS_DIR)) {
+        const fs::path name = entry.path().filename();
+        if (name.extension() == ".obj" || name.extension() == ".tga" || name == "README.md") {
+            names.insert(name.string());
+        }
+    }
+    return names;
+}
+
+TEST(Install, PutsTheProgramsObjstatAndTheSampleAssetsInPlaceAndNothingElse) {
+    const Installation installation;
+    ASSERT_TRUE(installation.installed) << installation.output;
+    const std::string& prefix = installation.prefix;
+
+    std::set<std::string> programs, expected;
+    for (const std::string& program : programNames()) programs.insert("bin/" + program);
+    programs.insert("bin/objstat");
+    expected = programs;
+    const std::set<std::string> samples = sampleAssets();
+    ASSERT_GE(samples.size(), 10u) << "the source's sample assets are not found";
+    for (const std::string& name : samples) expected.insert("share/polyvista/" + name);
+    EXPECT_EQ(filesBelow(prefix), expected);
+
+    for (const std::string& program : programs) {
+        EXPECT_EQ(access((prefix + "/" + program).c_str(), X_OK), 0) << program << " cannot be run";
+    }
+    for (const std::string& name : samples) {
+        const bool same = readFile(prefix + "/share/polyvista/" + name) ==
+                          readFile(std::string(POLYVISTA_ASSETS_DIR) + "/" + name);
+        EXPECT_TRUE(same) << name << " differs from the source's";
+    }
+}
+
+// Starts example_bumpmap from programFolder in workingDirectory, loads brick_wedge.obj there through
+// the console prompt and returns the picture once it has settled; the program must say nothing wrong.
+Image wedgePicture(const std::string& programFolder, const std::string& workingDirectory) {
+    XServer server;
+    if (!startXServer(server)) {
+        ADD_FAILURE() << "no X server";
+        return Image();
+    }
+    AppOptions options;
+    options.programFolder = programFolder;
+    options.workingDirectory = workingDirectory;
+    App app;
+    if (!startApp(server, "example_bumpmap", options, app)) {
+        ADD_FAILURE() << "example_bumpmap did not start: " << readStandardError(app);
+        return Image();
+    }
+    writeInput(app, "brick_wedge.obj\n");
+    EXPECT_TRUE(keys(app, {"l"}));
+    const Image picture = waitForSettledPicture(app, BACKGROUND, 20000, 30.0);
+    EXPECT_GT(findBlob(picture, BACKGROUND).count, 20000) << "the wedge is not drawn";
+    const std::string output = readStandardOutput(app);
+    EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+    EXPECT_EQ(readStandardError(app), "");
+    EXPECT_TRUE(stopApp(app)) << "example_bumpmap ended early";
+    return picture;
+}
+
+TEST(Install, TheInstalledBumpmapProgramFindsItsTexturesInItsWorkingDirectory) {
+    const Installation installation;
+    ASSERT_TRUE(installation.installed) << installation.output;
+    const std::string& prefix = installation.prefix;
+
+    Image installed, built, untextured;
+    {
+        SCOPED_TRACE("the installed program in the installed assets folder");
+        installed = wedgePicture(prefix + "/bin", prefix + "/share/polyvista");
+        saveShot(installed, "install-example_bumpmap-brick_wedge");
+    }
+    {
+        // The picture that the bump-mapped program's own test checks for its texture.
+        SCOPED_TRACE("the build's program in the source's assets folder");
+        built = wedgePicture(POLYVISTA_BIN_DIR, POLYVISTA_ASSETS_DIR);
+    }
+    EXPECT_EQ(pictureDifferences(built, installed), "") << "the installed program draws the wedge otherwise";
+
+    // The textures come from the working directory, not from a folder the program knows of: in a folder
+    // with the wedge alone the installed program draws it without them.
+    const std::string bare = makeTemporaryFolder();
+    writeFile(bare + "/brick_wedge.obj", readFile(prefix + "/share/polyvista/brick_wedge.obj"));
+    {
+        SCOPED_TRACE("the installed program in a folder without textures");
+        untextured = wedgePicture(prefix + "/bin", bare);
+    }
+    EXPECT_NE(pictureDifferences(installed, untextured), "") << "the textures were found elsewhere";
+}
+
+}  // namespace
