@@ -556,29 +556,14 @@ TEST(GrowTriangles, AppendsZeroedTrianglesAndLeavesTheOthers) {
 
 // --- Loading files ---------------------------------------------------------------------------------
 
-// Runs body with standard error sent to a file, and returns what it wrote there.
-template <typename Body>
-std::string standardErrorOf(Body body) {
-    std::string path = makeTemporaryFolder() + "/stderr";
-    fflush(stderr);
-    int saved = dup(2);
-    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(file, 2);
-    close(file);
-    body();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    return readFile(path);
-}
-
 TEST(LoadObjFile, SaysOnceHowManyFacesItLeftOutAndNothingForAFileItCannotOpen) {
     const std::string folder = makeTemporaryFolder();
+    const std::string errors = makeTemporaryFolder() + "/stderr";
     writeFile(folder + "/bad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2 4\nf 0 1 2\nf 1 2 3\n");
     TriangleMesh mesh;
     bool loaded = false;
-    std::string said =
-        standardErrorOf([&] { loaded = loadObjFile((folder + "/bad.obj").c_str(), readTokensPass, &mesh); });
+    std::string said = standardErrorOf(
+        errors, [&] { loaded = loadObjFile((folder + "/bad.obj").c_str(), readTokensPass, &mesh); });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(mesh.triangleCount, 2u);
     EXPECT_EQ(said, "[ERROR] " + folder +
@@ -586,12 +571,12 @@ TEST(LoadObjFile, SaysOnceHowManyFacesItLeftOutAndNothingForAFileItCannotOpen) {
     freeTriangleMesh(&mesh);
 
     said = standardErrorOf(
-        [&] { loaded = loadObjFile((folder + "/missing.obj").c_str(), readTokensPass, &mesh); });
+        errors, [&] { loaded = loadObjFile((folder + "/missing.obj").c_str(), readTokensPass, &mesh); });
     EXPECT_FALSE(loaded);
     EXPECT_EQ(said, "");
 
     // A folder opens but cannot be read.
-    said = standardErrorOf([&] { loaded = loadObjFile(folder.c_str(), readTokensPass, &mesh); });
+    said = standardErrorOf(errors, [&] { loaded = loadObjFile(folder.c_str(), readTokensPass, &mesh); });
     EXPECT_FALSE(loaded);
     EXPECT_EQ(said, "[ERROR] Cannot read " + folder + ": Is a directory\n");
     EXPECT_EQ(mesh.positions, nullptr);
