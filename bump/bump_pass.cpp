@@ -78,9 +78,6 @@ bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpB
 
 namespace {
 
-// A byte offset into the bound buffer, in the pointer argument that the array calls take.
-const void* bufferOffset(size_t bytes) { return reinterpret_cast<const void*>(uintptr_t(bytes)); }
-
 // Binds texture on unit and has the unit combine source0 and source1 with function, both by colour.
 void setUnit(GLenum unit, GLuint texture, GLenum function, GLenum source0, GLenum source1) {
     gl_entry::glActiveTextureARB(unit);

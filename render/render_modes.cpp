@@ -135,9 +135,6 @@ bool uploadBufferObjects(const WeldedMesh& welded, BufferObjects* buffers) {
     return false;
 }
 
-// A byte offset into the bound buffer, in the pointer argument that the array calls take.
-static const void* bufferOffset(size_t bytes) { return reinterpret_cast<const void*>(uintptr_t(bytes)); }
-
 void drawBufferObjects(const BufferObjects& buffers, uint32_t vertexCount, uint32_t indexCount) {
     const size_t v = vertexCount;
     gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.vertexBuffer);

@@ -4,6 +4,9 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "readers/immediate_draw.h"
 #include "render/weld.h"
 #include "shell/mesh_interface.h"
@@ -96,6 +99,9 @@ bool makeBuffers(const BufferRequest* requests, int count);
 // GL_STATIC_DRAW_ARB. Leaves both buffer bindings at 0. False, with one "[ERROR] " line and no buffer
 // left behind, when the GL runs out of memory; welded is not changed either way.
 bool uploadBufferObjects(const WeldedMesh& welded, BufferObjects* buffers);
+
+// A byte offset into the bound buffer, in the pointer argument that the array calls take.
+inline const void* bufferOffset(size_t bytes) { return reinterpret_cast<const void*>(uintptr_t(bytes)); }
 
 // Draws vertexCount vertices and indexCount indices from buffers with one glDrawElements. Leaves the
 // vertex, normal and texcoord arrays disabled and both buffer bindings at 0.
