@@ -36,7 +36,7 @@ static void meshDraw(int id) {
 // 1, 2 and 3 change nothing.
 static void meshSetMode(int id, int renderMode) {
     unsigned char mode;
-    MeshObject* object = meshToConvert(registry, id, renderMode, meshDraw, &mode);
+    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
     if (!object) return;
     if (!weldWithTangentFrames(&object->mesh, &object->welded, true, &object->frames)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;

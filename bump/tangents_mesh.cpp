@@ -8,7 +8,6 @@
 #include "bump/tangent_conversion.h"
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
-#include "shell/empty_mesh.h"
 
 namespace tangents_mesh {
 
@@ -46,7 +45,7 @@ static void meshDraw(int id) {
 // change nothing.
 static void meshSetMode(int id, int renderMode) {
     unsigned char mode;
-    MeshObject* object = meshToConvert(registry, id, renderMode, meshDraw, &mode);
+    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
     if (!object) return;
     WeldedMesh& welded = object->welded;
     if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return;
@@ -61,7 +60,7 @@ static void meshSetMode(int id, int renderMode) {
     welded.indices = nullptr;
 }
 
-const MeshModule module = {meshLoad, meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
-                           empty_mesh::meshSetLightPosition};
+const MeshModule module = {meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace tangents_mesh

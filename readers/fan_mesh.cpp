@@ -3,7 +3,6 @@
 
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
-#include "shell/empty_mesh.h"
 
 namespace fan_mesh {
 
@@ -26,7 +25,7 @@ static void meshDraw(int id) {
     if (variant != VARIANT_POSITIONS) drawTriangles(object->mesh, variant);
 }
 
-const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
-                           empty_mesh::meshSetLightPosition};
+const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace fan_mesh

@@ -5,7 +5,6 @@
 
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
-#include "shell/empty_mesh.h"
 
 namespace points_mesh {
 
@@ -26,7 +25,7 @@ static void meshDraw(int id) {
     if (MeshObject* object = meshFind(registry, id)) drawPoints(object->mesh);
 }
 
-const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
-                           empty_mesh::meshSetLightPosition};
+const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace points_mesh

@@ -4,7 +4,6 @@
 
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
-#include "shell/empty_mesh.h"
 
 namespace polygons_mesh {
 
@@ -27,7 +26,7 @@ static void meshDraw(int id) {
     if (variant != VARIANT_POSITIONS) drawPolygons(object->mesh, variant);
 }
 
-const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
-                           empty_mesh::meshSetLightPosition};
+const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace polygons_mesh

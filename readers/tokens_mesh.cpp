@@ -4,7 +4,6 @@
 
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
-#include "shell/empty_mesh.h"
 
 namespace tokens_mesh {
 
@@ -26,7 +25,7 @@ static void meshDraw(int id) {
     drawTriangles(object->mesh);
 }
 
-const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
-                           empty_mesh::meshSetLightPosition};
+const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace tokens_mesh

@@ -4,7 +4,6 @@
 
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
-#include "shell/empty_mesh.h"
 
 namespace triangles_mesh {
 
@@ -24,7 +23,7 @@ static void meshDraw(int id) {
     if (MeshObject* object = meshFind(registry, id)) drawTriangles(object->mesh, VARIANT_FULL);
 }
 
-const MeshModule module = {meshLoad, empty_mesh::meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
-                           empty_mesh::meshSetLightPosition};
+const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace triangles_mesh

@@ -5,7 +5,6 @@
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 #include "render/render_modes.h"
-#include "shell/empty_mesh.h"
 
 namespace modes_mesh {
 
@@ -26,12 +25,12 @@ static void meshDraw(int id) {
 // request for them welds into vertex arrays. Modes other than 1, 2 and 3 change nothing.
 static void meshSetMode(int id, int renderMode) {
     unsigned char mode;
-    MeshObject* object = meshToConvert(registry, id, renderMode, meshDraw, &mode);
+    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
     if (!object || !weldForVertexArrays(&object->mesh, &object->welded)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;
 }
 
-const MeshModule module = {meshLoad, meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
-                           empty_mesh::meshSetLightPosition};
+const MeshModule module = {meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace modes_mesh

@@ -19,15 +19,16 @@ inline unsigned char requestedMode(int renderMode) { return static_cast<unsigned
 // gives no list name or runs out of memory compiling.
 bool convertToDisplayList(void (*drawImmediate)(int id), int id, TriangleMesh* mesh, GLuint* displayList);
 
-// The part of meshSetMode that every stage with render modes shares. Record is the stage's MeshObject,
-// with the fields mesh, displayList and renderMode. Finds the mesh with id; a mesh that is not in
-// RENDER_IMMEDIATE any more is never converted again. A request for RENDER_DISPLAY_LIST compiles
-// drawImmediate(id) into the mesh's display list here. Returns the mesh when the request is for
-// RENDER_VERTEX_ARRAYS or RENDER_BUFFER_OBJECTS, with that mode in *mode, for the stage to weld; null
-// when there is nothing more to do (modes other than 1, 2 and 3 change nothing).
+// The start of meshSetMode that every stage with render modes shares: it compiles the display list
+// itself and hands back the mesh to weld. Record is the stage's MeshObject, with the fields mesh,
+// displayList and renderMode. Finds the mesh with id; a mesh that is not in RENDER_IMMEDIATE any
+// more is never converted again. A request for RENDER_DISPLAY_LIST compiles drawImmediate(id) into
+// the mesh's display list here and returns null. A request for RENDER_VERTEX_ARRAYS or
+// RENDER_BUFFER_OBJECTS returns the mesh, with that mode in *mode, for the stage to weld. Modes
+// other than 1, 2 and 3 change nothing (null).
 template <typename Record>
-Record* meshToConvert(Registry<Record>& registry, int id, int renderMode, void (*drawImmediate)(int id),
-                      unsigned char* mode) {
+Record* compileListOrFindMeshToWeld(Registry<Record>& registry, int id, int renderMode,
+                                    void (*drawImmediate)(int id), unsigned char* mode) {
     Record* object = meshFind(registry, id);
     if (!object || object->renderMode != RENDER_IMMEDIATE) return nullptr;
     *mode = requestedMode(renderMode);

@@ -5,7 +5,6 @@
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 #include "render/gl_entry_points.h"
-#include "shell/empty_mesh.h"
 
 namespace vbo_mesh {
 
@@ -33,7 +32,7 @@ static void meshDraw(int id) {
 // nothing.
 static void meshSetMode(int id, int renderMode) {
     unsigned char mode;
-    MeshObject* object = meshToConvert(registry, id, renderMode, meshDraw, &mode);
+    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
     if (!object) return;
     loadExtensions(EXTENSIONS_BUFFER_OBJECTS);
     if (!weldForVertexArrays(&object->mesh, &object->welded)) return;
@@ -45,7 +44,7 @@ static void meshSetMode(int id, int renderMode) {
     freeWeldedArrays(&welded);
 }
 
-const MeshModule module = {meshLoad, meshSetMode, empty_mesh::meshLoadTextures, meshDraw,
-                           empty_mesh::meshSetLightPosition};
+const MeshModule module = {meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace vbo_mesh

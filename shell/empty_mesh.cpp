@@ -13,18 +13,14 @@ int meshLoad(const char*) {
     return object ? object->id : 0;
 }
 
-void meshSetMode(int, int) {}
-
-void meshLoadTextures(int, const char*, const char*) {}
-
 // Leaves lighting off, for this and everything drawn after it, whether or not the id is known.
 void meshDraw(int id) {
     glDisable(GL_LIGHTING);
     meshFind(registry, id);
 }
 
-void meshSetLightPosition(float, float, float) {}
-
-const MeshModule module = {meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition};
+// Nothing to convert, no textures and nothing that depends on the light: the shell's no-ops.
+const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
+                           meshSetLightPositionIgnored};
 
 }  // namespace empty_mesh

@@ -14,9 +14,6 @@ extern Registry<MeshObject> registry;
 extern const MeshModule module;
 
 int meshLoad(const char* path);
-void meshSetMode(int id, int renderMode);
-void meshLoadTextures(int id, const char* bumpPath, const char* basePath);
 void meshDraw(int id);
-void meshSetLightPosition(float x, float y, float z);
 
 }  // namespace empty_mesh

@@ -22,6 +22,12 @@ struct MeshModule {
     void (*meshSetLightPosition)(float x, float y, float z);
 };
 
+// The operations for a stage that has nothing to do in them: a stage without render modes, without
+// textures or without light-dependent data puts these in its MeshModule.
+inline void meshSetModeIgnored(int, int) {}
+inline void meshLoadTexturesIgnored(int, const char*, const char*) {}
+inline void meshSetLightPositionIgnored(float, float, float) {}
+
 // The registry of one mesh module: records linked newest first through their `next` field.
 // Record is the stage's MeshObject; it must have the fields `int id` and `Record* next`.
 template <typename Record>

@@ -7,13 +7,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-example_bumpmap}
 build="$root/build"
 
-if [ ! -f "$root/programs/$program.cpp" ]; then
-  echo "There is no program called $program. The programs, in the order of the series:" >&2
-  # The stage table of CMakeLists.txt lists them in order, each with its mesh module.
-  sed -n '/^set(POLYVISTA_STAGES/,/^)/s/^  \(example_[a-z]*\) .*/  \1/p' "$root/CMakeLists.txt" >&2
-  exit 2
-fi
-
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "The program opens a window, and there is no display here (DISPLAY is not set)." >&2
   echo "Run this from a terminal of a desktop session, or over ssh with X forwarding (ssh -X)." >&2
@@ -21,7 +14,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The configure step writes the programs of the series, in order, one a line.
+if ! grep -qx "$program" "$build/programs.txt"; then
+  echo "There is no program called $program. The programs, in the order of the series:" >&2
+  sed 's/^/  /' "$build/programs.txt" >&2
+  exit 2
+fi
 cmake --build "$build" -j "$(nproc)" --target "$program"
 cd "$root/assets"
 exec "$build/bin/$program"
