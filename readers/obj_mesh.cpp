@@ -1,23 +1,9 @@
 // Growing and freeing the reader's records.
 #include "readers/obj_mesh.h"
 
-#include <sys/mman.h>
-
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-
-void* allocateArray(size_t bytes) {
-    const size_t LARGE_PAGE = size_t(2) << 20;
-    if (bytes < 2 * LARGE_PAGE) return malloc(bytes);
-    void* memory = nullptr;
-    size_t rounded = (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
-    if (posix_memalign(&memory, LARGE_PAGE, rounded) != 0) return nullptr;
-#ifdef MADV_HUGEPAGE  // Linux's: other systems have no such advice, and take the memory as it comes
-    madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: without large pages nothing changes
-#endif
-    return memory;
-}
 
 int growTriangles(TriangleMesh* mesh, int n) {
     if (n < 1 || mesh->triangleCount > uint32_t(INT_MAX - n)) return -1;

@@ -5,10 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// malloc for the large arrays of a mesh: memory that free gives back, asked to be mapped in large
-// pages where the system offers them, since faulting in small pages costs a large file's reading
-// as much time again as parsing a fifth of it.
-void* allocateArray(size_t bytes);
+#include "core/array_memory.h"
 
 // The indices of one triangle, zero-based, one entry per corner in the order of the face line.
 // Plain data: arrays of it are allocated, copied and cleared as raw memory.

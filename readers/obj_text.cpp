@@ -1,64 +1,12 @@
 // The text of an OBJ file: its bytes, the line loop, the keywords and index resolution.
 #include "readers/obj_text.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "readers/obj_mesh.h"
 #include "readers/obj_numbers.h"
-
-FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
-    *bytes = FileBytes{};
-    FILE* file = fopen(path, "rb");
-    if (!file) return FILE_CANNOT_OPEN;
-
-    // Start with room for the size the file has now, and grow when it gives more: pipes, and files
-    // that grow while they are read, work the same way.
-    size_t capacity = 1 << 16;
-    struct stat status;
-    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && size_t(status.st_size) >= capacity) {
-        capacity = size_t(status.st_size) + 1;
-    }
-    char* data = static_cast<char*>(allocateArray(capacity + 1));
-    size_t size = 0;
-    const char* failure = nullptr;
-    while (data) {
-        if (size == capacity) {
-            size_t grown = capacity * 2;
-            char* larger = grown > capacity ? static_cast<char*>(realloc(data, grown + 1)) : nullptr;
-            if (!larger) break;
-            data = larger;
-            capacity = grown;
-        }
-        size_t got = fread(data + size, 1, capacity - size, file);
-        size += got;
-        if (got == 0) {
-            if (ferror(file)) failure = strerror(errno);
-            break;
-        }
-    }
-    if (!failure && (!data || !feof(file))) failure = "out of memory";
-    fclose(file);
-    if (failure) {
-        free(data);
-        snprintf(reason, reasonSize, "%s", failure);
-        return FILE_READ_FAILED;
-    }
-    data[size] = '\0';
-    bytes->data = data;
-    bytes->size = size;
-    return FILE_READ_OK;
-}
-
-void freeFileBytes(FileBytes* bytes) {
-    free(bytes->data);
-    *bytes = FileBytes{};
-}
 
 void startLines(LineCursor* cursor, const char* bytes, size_t size) {
     *cursor = LineCursor{};

@@ -5,22 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// All bytes of one file, read once, so that the counting pass and the filling pass see the same bytes
-// even when the file changes or vanishes in between. data is malloc'd, zero-terminated after size bytes.
-struct FileBytes {
-    char* data = nullptr;
-    size_t size = 0;
-};
-
-enum FileReadResult {
-    FILE_READ_OK,
-    FILE_CANNOT_OPEN,  // fopen failed: the caller stays silent
-    FILE_READ_FAILED,  // opened, but reading failed or memory ran out: reason says why
-};
-
-// Reads the whole file at path. On FILE_READ_FAILED, reason (reasonSize bytes) holds a short text.
-FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
-void freeFileBytes(FileBytes* bytes);
+#include "core/file_bytes.h"
 
 // Walks the logical lines of a text held in memory and hands each out zero-terminated, whole at any
 // length, so that a pass may cut it up in place:

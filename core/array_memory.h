@@ -1,0 +1,10 @@
+// Memory for the large arrays of a mesh, shared by the readers and the weld.
+#pragma once
+
+#include <cstddef>
+
+// malloc for the large arrays of a mesh: memory that free gives back, asked to be mapped in large
+// pages where the system offers them, since faulting in small pages costs a large file's reading
+// as much time again as parsing a fifth of it.
+// A port provides its own .cpp (here array_memory_posix.cpp); plain malloc is a correct implementation.
+void* allocateArray(size_t bytes);

@@ -1,0 +1,56 @@
+// Reading a whole file into memory, growing the block for files that give more than their size said.
+#include "core/file_bytes.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/array_memory.h"
+#include "core/file_size.h"
+
+FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
+    *bytes = FileBytes{};
+    FILE* file = fopen(path, "rb");
+    if (!file) return FILE_CANNOT_OPEN;
+
+    // Start with room for the size the file has now, and grow when it gives more: pipes, and files
+    // that grow while they are read, work the same way.
+    size_t capacity = 1 << 16;
+    size_t sizeNow = fileSizeHint(file);
+    if (sizeNow >= capacity) capacity = sizeNow + 1;
+    char* data = static_cast<char*>(allocateArray(capacity + 1));
+    size_t size = 0;
+    const char* failure = nullptr;
+    while (data) {
+        if (size == capacity) {
+            size_t grown = capacity * 2;
+            char* larger = grown > capacity ? static_cast<char*>(realloc(data, grown + 1)) : nullptr;
+            if (!larger) break;
+            data = larger;
+            capacity = grown;
+        }
+        size_t got = fread(data + size, 1, capacity - size, file);
+        size += got;
+        if (got == 0) {
+            if (ferror(file)) failure = strerror(errno);
+            break;
+        }
+    }
+    if (!failure && (!data || !feof(file))) failure = "out of memory";
+    fclose(file);
+    if (failure) {
+        free(data);
+        snprintf(reason, reasonSize, "%s", failure);
+        return FILE_READ_FAILED;
+    }
+    data[size] = '\0';
+    bytes->data = data;
+    bytes->size = size;
+    return FILE_READ_OK;
+}
+
+void freeFileBytes(FileBytes* bytes) {
+    free(bytes->data);
+    *bytes = FileBytes{};
+}

@@ -1,0 +1,24 @@
+// The whole-file read of the OBJ and TGA readers: all bytes of a file in one zero-terminated block.
+// Errors come back as a FileReadResult, with a short reason when the file opened but could not be read;
+// nothing is printed.
+#pragma once
+
+#include <cstddef>
+
+// All bytes of one file, read once, so that the counting pass and the filling pass see the same bytes
+// even when the file changes or vanishes in between. data is malloc'd, zero-terminated after size bytes.
+struct FileBytes {
+    char* data = nullptr;
+    size_t size = 0;
+};
+
+enum FileReadResult {
+    FILE_READ_OK,
+    FILE_CANNOT_OPEN,  // fopen failed: the caller stays silent
+    FILE_READ_FAILED,  // opened, but reading failed or memory ran out: reason says why
+};
+
+// Reads the whole file at path. On FILE_READ_FAILED, reason (reasonSize bytes) holds a short text: the
+// system's error text, or "out of memory".
+FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
+void freeFileBytes(FileBytes* bytes);
