@@ -1,8 +1,8 @@
 // Fuzz target of the tangent stages' work on the CPU, on an OBJ file: read with readTokensPass, welded,
 // given tangent frames with light colours, then lit from a light made of the input's first twelve
 // bytes, from a few fixed lights and from a light at the first vertex. Each step's result must keep
-// its header's promises; a small mesh's weld must be the one of comparing every corner with every
-// welded vertex before it.
+// its header's promises; a small mesh's weld must be exactly that of weldCornersByScan, the weld by
+// its definition.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,8 +16,8 @@
 
 namespace {
 
-// Up to this many corners the weld is also checked against the comparison of every pair.
-const size_t PLAIN_WELD_CORNERS = 1500;
+// Up to this many corners the weld is also checked against weldCornersByScan, which compares every pair.
+const size_t SCAN_WELD_CORNERS = 1500;
 
 // Lengths and angles are float results of double arithmetic: this close is exact enough.
 const double TOLERANCE = 1e-3;
@@ -72,20 +72,35 @@ bool sameBits(const Values& a, const Values& b) {
     return memcmp(a.value, b.value, sizeof(float) * a.count) == 0;
 }
 
-// The weld's indices by its definition: each corner joins the lowest-numbered earlier vertex it matches.
-std::vector<uint32_t> weldPlainly(const std::vector<Values>& corners) {
-    std::vector<Values> vertices;
+// A mesh welded by weldCornersByScan, in arrays of the worst-case size.
+struct ScanWeld {
+    uint32_t vertexCount = 0;
+    std::vector<float> positions, normals, texcoords;
     std::vector<uint32_t> indices;
-    for (const Values& corner : corners) {
-        uint32_t v = 0;
-        while (v < vertices.size() && !within(vertices[v], corner)) ++v;
-        if (v == vertices.size()) vertices.push_back(corner);
-        indices.push_back(v);
-    }
-    return indices;
+};
+
+ScanWeld weldByScan(const TriangleMesh& mesh) {
+    const size_t c = 3 * size_t(mesh.triangleCount);
+    ScanWeld scan;
+    // One entry more than needed, so that no array is empty and data() is never null.
+    scan.positions.resize(3 * c + 1);
+    scan.normals.resize(mesh.normals ? 3 * c + 1 : 0);
+    scan.texcoords.resize(mesh.texcoords ? 2 * c + 1 : 0);
+    scan.indices.resize(c + 1);
+    scan.vertexCount =
+        weldCornersByScan(mesh, scan.positions.data(), mesh.normals ? scan.normals.data() : nullptr,
+                          mesh.texcoords ? scan.texcoords.data() : nullptr, scan.indices.data());
+    return scan;
 }
 
-void checkWeld(const WeldedMesh& welded, const std::vector<Values>& corners, bool normals, bool texcoords) {
+// Whether the first count floats of welded (null when it has none) have the bits of those of scan.
+bool sameFloats(const float* welded, const std::vector<float>& scan, size_t count) {
+    if (!welded) return scan.empty();
+    return !scan.empty() && memcmp(welded, scan.data(), sizeof(float) * count) == 0;
+}
+
+void checkWeld(const WeldedMesh& welded, const std::vector<Values>& corners, bool normals, bool texcoords,
+               const ScanWeld* scan) {
     const uint32_t v = welded.vertexCount;
     FUZZ_CHECK(welded.indexCount == corners.size() && v <= welded.indexCount);
     FUZZ_CHECK(allocatedAtLeast(welded.positions, 12 * size_t(v)));
@@ -107,9 +122,12 @@ void checkWeld(const WeldedMesh& welded, const std::vector<Values>& corners, boo
         }
     }
     FUZZ_CHECK(made == v);
-    if (corners.size() > PLAIN_WELD_CORNERS) return;
-    const std::vector<uint32_t> plain = weldPlainly(corners);
-    FUZZ_CHECK(plain.empty() || memcmp(plain.data(), welded.indices, sizeof(uint32_t) * plain.size()) == 0);
+    if (!scan) return;
+    FUZZ_CHECK(scan->vertexCount == v);
+    FUZZ_CHECK(memcmp(scan->indices.data(), welded.indices, sizeof(uint32_t) * corners.size()) == 0);
+    FUZZ_CHECK(sameFloats(welded.positions, scan->positions, 3 * size_t(v)));
+    FUZZ_CHECK(sameFloats(welded.normals, scan->normals, 3 * size_t(v)));
+    FUZZ_CHECK(sameFloats(welded.texcoords, scan->texcoords, 2 * size_t(v)));
 }
 
 double length3(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
@@ -174,6 +192,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool normals = mesh.normals != nullptr, texcoords = mesh.texcoords != nullptr;
     const uint32_t triangles = mesh.triangleCount;
 
+    // Welded by scan while the mesh is still as read; weldMesh frees it.
+    ScanWeld scan;
+    const bool scanned = corners.size() <= SCAN_WELD_CORNERS;
+    if (scanned) scan = weldByScan(mesh);
+
     WeldedMesh welded;
     const TriangleMesh before = mesh;
     if (const char* failure = weldMesh(&mesh, &welded)) {
@@ -183,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(!mesh.positions && !mesh.normals && !mesh.texcoords && !mesh.triangles && !mesh.triangleCount);
-    checkWeld(welded, corners, normals, texcoords);
+    checkWeld(welded, corners, normals, texcoords, scanned ? &scan : nullptr);
 
     TangentFrames frames;
     const WeldedMesh unframed = welded;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "readers/obj_mesh.h"
@@ -21,33 +22,53 @@ inline bool withinWeldTolerance(float w, float v) {
 // The most triangles a weld takes: their corners must be countable in the int count of glDrawElements.
 constexpr uint32_t MAX_WELD_TRIANGLES = INT32_MAX / 3;
 
+// The bytes of one entry of each welded array.
+constexpr size_t POSITION_BYTES = 3 * sizeof(float);  // x, y, z
+constexpr size_t NORMAL_BYTES = 3 * sizeof(float);    // x, y, z
+constexpr size_t TEXCOORD_BYTES = 2 * sizeof(float);  // s, t
+constexpr size_t INDEX_BYTES = sizeof(uint32_t);
+
+// The weld of both functions below: the C = 3 × mesh.triangleCount corners of mesh, walking the
+// triangles in order and the corners of each in order. Compared are the three position components
+// always, the three normal components when mesh.normals is set and the two texcoord components when
+// mesh.texcoords is set. A corner joins the lowest-numbered welded vertex that it matches in every
+// compared component (withinWeldTolerance), or else becomes the next welded vertex with its own
+// values; so welded vertices are numbered in the order of their first use and keep the values of the
+// corner that made them.
+//
+// Caller-owned arrays, written from entry 0:
+//   positions  room for 3·C floats; never null
+//   normals    room for 3·C floats; null exactly when mesh.normals is null
+//   texcoords  room for 2·C floats; null exactly when mesh.texcoords is null
+//   indices    room for C entries; entry 3k + j is the welded vertex of corner j of triangle k; never null
+// Every index of every triangle of mesh must name an entry of its array, and mesh.triangleCount must
+// be at most MAX_WELD_TRIANGLES; debug builds assert all of this. Returns the welded vertex count V (at
+// most C); the first V entries of the vertex arrays and all C indices are written.
+
+// The weld as defined above, step by step: every corner compared with every welded vertex before it,
+// the first match winning. Its time grows with C × V, far too slow for a large mesh, but it is what
+// the result means. Needs no memory of its own and prints nothing.
+uint32_t weldCornersByScan(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
+                           uint32_t* indices);
+
+// Returns exactly what weldCornersByScan returns, found faster: in time linear in C for any mesh made
+// to be drawn (core/weld_grid.cpp says how). Prints nothing; returns WELD_NO_MEMORY when its working
+// memory (at most about 100 bytes per position line or per welded vertex, whichever are more; freed
+// before it returns) cannot be allocated.
+uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
+                     uint32_t* indices);
+
 // weldCorners' result when its working memory could not be allocated.
 constexpr uint32_t WELD_NO_MEMORY = UINT32_MAX;
 
-// Welds the C = 3 × mesh.triangleCount corners of mesh, walking the triangles in order and the corners
-// of each in order. Compared are the three position components always, the three normal components
-// when mesh.normals is set and the two texcoord components when mesh.texcoords is set. A corner joins
-// the lowest-numbered welded vertex that it matches in every compared component
-// (withinWeldTolerance), or else becomes the next welded vertex with its own values; so welded
-// vertices are numbered in the order of their first use and keep the values of the corner that
-// made them. The result is that of comparing every corner with every welded vertex before it, found
-// in time linear in C through the corners' own indices and a hash grid over all compared values:
-// vertices that share a grid cell (1/512 units wide in positions, 1/64 in normals and texcoords) are
-// compared one by one, so the time stays linear as long as a bounded number of vertices that do not
-// weld crowd into one cell, as in any mesh made to be drawn.
-//
-// Caller-owned arrays, written from entry 0:
-//   positions  room for 3·C floats
-//   normals    room for 3·C floats; null exactly when mesh.normals is null
-//   texcoords  room for 2·C floats; null exactly when mesh.texcoords is null
-//   indices    room for C entries; entry 3k + j is the welded vertex of corner j of triangle k
-// Every index of every triangle of mesh must name an entry of its array, and mesh.triangleCount must
-// be at most MAX_WELD_TRIANGLES. Returns the welded vertex count V (at most C); the first V entries of
-// the vertex arrays and all C indices are written. Returns WELD_NO_MEMORY when the working memory
-// (at most about 100 bytes per position line or per welded vertex, whichever are more; freed before it
-// returns) cannot be allocated.
-uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
-                     uint32_t* indices);
+// Either weld: weldCorners or weldCornersByScan.
+typedef uint32_t (*WeldFunction)(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
+                                 uint32_t* indices);
+
+// Asserts, in debug builds, that the arguments of a weld keep the contract above; both welds call it
+// first. Does nothing where NDEBUG is defined.
+void assertWeldContract(const TriangleMesh& mesh, const float* positions, const float* normals,
+                        const float* texcoords, const uint32_t* indices);
 
 // A welded mesh: V vertices (normals and texcoords null when the mesh had none) and indexCount
 // indices, three per triangle. Every array is malloc'd and owned by the record.
@@ -60,11 +81,11 @@ struct WeldedMesh {
     uint32_t indexCount = 0;
 };
 
-// Welds mesh into *welded: the arrays allocated for the worst case of one vertex per corner, welded
-// with weldCorners, then shrunk to V entries. On success frees mesh's arrays, leaves mesh empty and
-// returns null. On failure returns what went wrong (too many triangles, or no memory) as a phrase for a
-// message, and leaves mesh as it was and *welded empty.
-const char* weldMesh(TriangleMesh* mesh, WeldedMesh* welded);
+// Welds mesh into *welded with weld: the arrays allocated for the worst case of one vertex per corner,
+// welded, then shrunk to V entries. On success frees mesh's arrays, leaves mesh empty and returns
+// null. On failure prints nothing and returns what went wrong (too many triangles, or no memory) as a
+// phrase for a message, and leaves mesh as it was and *welded empty.
+const char* weldMesh(TriangleMesh* mesh, WeldedMesh* welded, WeldFunction weld = weldCorners);
 
 // Frees the arrays and sets them to null; the counts stay.
 void freeWeldedArrays(WeldedMesh* welded);

@@ -1,8 +1,10 @@
-// Welding without a window: the weld against a plain scan of every welded vertex before each corner
-// (the oracle), the tolerance test, welding meshes read from OBJ text, and objstat's weld.
+// Welding without a window: the fast weld against the weld by its definition (weldCornersByScan,
+// every corner compared with every welded vertex before it), the tolerance test, welding meshes read
+// from OBJ text with both, and objstat's weld.
 #include "render/weld.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -84,46 +86,15 @@ struct Welded {
     std::vector<uint32_t> indices;
 };
 
-// The oracle: every corner compared with every welded vertex before it, the first match winning.
-Welded scanWeld(const TriangleMesh& mesh) {
-    Welded out;
-    for (uint32_t k = 0; k < mesh.triangleCount; ++k) {
-        for (int j = 0; j < 3; ++j) {
-            const Triangle& t = mesh.triangles[k];
-            const float* p = mesh.positions + 3 * t.positionIndex[j];
-            const float* n = mesh.normals ? mesh.normals + 3 * t.normalIndex[j] : nullptr;
-            const float* st = mesh.texcoords ? mesh.texcoords + 2 * t.texcoordIndex[j] : nullptr;
-            uint32_t found = out.vertexCount;
-            for (uint32_t m = 0; m < out.vertexCount && found == out.vertexCount; ++m) {
-                bool match = true;
-                for (int i = 0; i < 3; ++i)
-                    match = match && withinWeldTolerance(out.positions[3 * m + i], p[i]);
-                for (int i = 0; n && i < 3; ++i)
-                    match = match && withinWeldTolerance(out.normals[3 * m + i], n[i]);
-                for (int i = 0; st && i < 2; ++i)
-                    match = match && withinWeldTolerance(out.texcoords[2 * m + i], st[i]);
-                if (match) found = m;
-            }
-            if (found == out.vertexCount) {
-                out.positions.insert(out.positions.end(), p, p + 3);
-                if (n) out.normals.insert(out.normals.end(), n, n + 3);
-                if (st) out.texcoords.insert(out.texcoords.end(), st, st + 2);
-                ++out.vertexCount;
-            }
-            out.indices.push_back(found);
-        }
-    }
-    return out;
-}
-
-Welded weld(const TriangleMesh& mesh) {
+// The weld's result of mesh, with weld (weldCorners or weldCornersByScan).
+Welded weldWith(WeldFunction weld, const TriangleMesh& mesh) {
     const size_t c = 3 * size_t(mesh.triangleCount);
     std::vector<float> positions(3 * c), normals(mesh.normals ? 3 * c : 0),
         texcoords(mesh.texcoords ? 2 * c : 0);
     Welded out;
     out.indices.resize(c);
-    out.vertexCount = weldCorners(mesh, positions.data(), mesh.normals ? normals.data() : nullptr,
-                                  mesh.texcoords ? texcoords.data() : nullptr, out.indices.data());
+    out.vertexCount = weld(mesh, positions.data(), mesh.normals ? normals.data() : nullptr,
+                           mesh.texcoords ? texcoords.data() : nullptr, out.indices.data());
     EXPECT_NE(out.vertexCount, WELD_NO_MEMORY);
     out.positions.assign(positions.begin(), positions.begin() + 3 * out.vertexCount);
     if (mesh.normals) out.normals.assign(normals.begin(), normals.begin() + 3 * out.vertexCount);
@@ -135,10 +106,11 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
-// Welds mesh and expects exactly the oracle's result, bit for bit; returns it.
+// Welds mesh with weldCorners and expects exactly the result of the weld by its definition,
+// weldCornersByScan, bit for bit; returns it.
 Welded expectAsScan(const TriangleMesh& mesh, const std::string& what) {
-    Welded expected = scanWeld(mesh);
-    Welded got = weld(mesh);
+    Welded expected = weldWith(weldCornersByScan, mesh);
+    Welded got = weldWith(weldCorners, mesh);
     EXPECT_EQ(got.vertexCount, expected.vertexCount) << what;
     EXPECT_EQ(got.indices, expected.indices) << what;
     EXPECT_TRUE(sameBits(got.positions, expected.positions)) << what;
@@ -360,16 +332,16 @@ TEST(WeldAgainstScan, VerticesMadeBeforeTheTablesGrewAreStillFound) {
 
 // --- Meshes read from OBJ text. -----------------------------------------------------------------------
 
-// The text read by the face-token reader and welded.
+// The text read by the face-token reader and welded with weld.
 struct WeldedText {
     TriangleMesh mesh;
     WeldedMesh welded;
     const char* failure = "not read";
 
-    explicit WeldedText(const std::string& text) {
+    explicit WeldedText(const std::string& text, WeldFunction weld = weldCorners) {
         ObjReadReport report;
         if (readObjMemory(text.data(), text.size(), readTokensPass, &mesh, &report))
-            failure = weldMesh(&mesh, &welded);
+            failure = weldMesh(&mesh, &welded, weld);
     }
     ~WeldedText() {
         freeTriangleMesh(&mesh);
@@ -446,19 +418,27 @@ TEST(WeldMesh, NamedMeshes) {
          {0, 1, 2, 3, 2, 1}},
         {"no triangles", "v 0 0 0\nvn 0 0 1\nvt 0 0\n", 0, {}},
     };
-    for (const Case& c : cases) {
-        WeldedText w(c.text);
-        ASSERT_EQ(w.failure, nullptr) << c.what;
-        EXPECT_EQ(w.welded.vertexCount, c.vertexCount) << c.what;
-        if (!c.indices.empty()) {
-            EXPECT_EQ(w.indices(), c.indices) << c.what;
+    // The weld by its definition gives each of them, and so does the fast weld.
+    const struct {
+        const char* name;
+        WeldFunction weld;
+    } welds[] = {{"weldCornersByScan", weldCornersByScan}, {"weldCorners", weldCorners}};
+    for (const auto& weld : welds) {
+        SCOPED_TRACE(weld.name);
+        for (const Case& c : cases) {
+            WeldedText w(c.text, weld.weld);
+            ASSERT_EQ(w.failure, nullptr) << c.what;
+            EXPECT_EQ(w.welded.vertexCount, c.vertexCount) << c.what;
+            if (!c.indices.empty()) {
+                EXPECT_EQ(w.indices(), c.indices) << c.what;
+            }
+            // The source arrays are given back; the welded ones exist exactly for what the file had.
+            EXPECT_EQ(w.mesh.positions, nullptr) << c.what;
+            EXPECT_EQ(w.mesh.triangles, nullptr) << c.what;
+            EXPECT_NE(w.welded.positions, nullptr) << c.what;
+            EXPECT_EQ(w.welded.normals != nullptr, c.text.find("vn ") != std::string::npos) << c.what;
+            EXPECT_EQ(w.welded.texcoords != nullptr, c.text.find("vt ") != std::string::npos) << c.what;
         }
-        // The source arrays are given back; the welded ones exist exactly for what the file had.
-        EXPECT_EQ(w.mesh.positions, nullptr) << c.what;
-        EXPECT_EQ(w.mesh.triangles, nullptr) << c.what;
-        EXPECT_NE(w.welded.positions, nullptr) << c.what;
-        EXPECT_EQ(w.welded.normals != nullptr, c.text.find("vn ") != std::string::npos) << c.what;
-        EXPECT_EQ(w.welded.texcoords != nullptr, c.text.find("vt ") != std::string::npos) << c.what;
     }
 }
 
@@ -494,6 +474,54 @@ TEST(ObjstatWeld, PrintsTheWeldedCountsAndDumpsTheWeldedArrays) {
         std::string::npos)
         << dump;
     EXPECT_EQ(dump.find("\nvn "), std::string::npos) << dump;
+}
+
+// Output of objstat without its timing lines, which differ from run to run.
+std::string withoutSeconds(const std::string& out) {
+    std::string kept;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        const std::string line = out.substr(start, end - start);
+        if (line.find(" seconds: ") == std::string::npos) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+TEST(ObjstatWeld, TheScanPrintsWhatTheGridPrintsAndRefusesFilesAboveItsLimit) {
+    const std::string torus = std::string(POLYVISTA_ASSETS_DIR) + "/torus.obj";
+    for (const char* stage : {"modes", "vbo", "tangents", "bumpmap"}) {
+        const std::string command = std::string(POLYVISTA_OBJSTAT) + " --stage " + stage + " --dump --weld ";
+        int gridStatus = -1, scanStatus = -1;
+        const std::string grid = runCommand(command + "grid " + torus, &gridStatus);
+        const std::string scan = runCommand(command + "scan " + torus, &scanStatus);
+        EXPECT_EQ(gridStatus, 0) << stage;
+        EXPECT_EQ(scanStatus, 0) << stage;
+        EXPECT_NE(grid.find("\ni 0 1 2\n"), std::string::npos) << stage << ": " << grid;
+        EXPECT_EQ(withoutSeconds(scan), withoutSeconds(grid)) << stage;
+    }
+
+    // One corner more than the scan takes: refused with one line and status 2; the grid welds it.
+    const std::string folder = makeTemporaryFolder();
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int i = 0; i < 66667; ++i) text += "f 1 2 3\n";
+    writeFile(folder + "/large.obj", text);
+    const std::string command = std::string(POLYVISTA_OBJSTAT) + " --stage modes --weld ";
+    int status = -1;
+    std::string out = runCommand(command + "scan " + folder + "/large.obj 2>&1", &status);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("[ERROR] Not welding " + folder +
+                       "/large.obj by scan: its 200001 corners are more than the 200000 the scan takes; "
+                       "--weld grid welds it\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("welded vertices"), std::string::npos) << out;
+    out = runCommand(command + "grid " + folder + "/large.obj", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("\nwelded vertices: 3\n"), std::string::npos) << out;
 }
 
 // With the address sanitizer's allocator refusing any single allocation above 19 MiB, 2^19 triangles

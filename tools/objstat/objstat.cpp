@@ -1,7 +1,8 @@
 // objstat: loads OBJ files through a stage's reader, without a window, and prints what it made of them:
 // the counts, the faces left out and the time of each phase; with --dump the arrays themselves. The
-// stages that weld also weld the mesh, as their conversion to vertex arrays does, and the tangent
-// stages then compute its tangent frames (and, for bumpmap, the light colours of the start light).
+// stages that weld also weld the mesh, as their conversion to vertex arrays does (or, with --weld scan,
+// by the weld's definition, to be compared), and the tangent stages then compute its tangent frames
+// (and, for bumpmap, the light colours of the start light).
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -9,15 +10,22 @@
 #include <ctime>
 
 #include "bump/tangent_frames.h"
+#include "core/file_bytes.h"
 #include "readers/obj_readers.h"
-#include "readers/obj_text.h"
 #include "render/weld.h"
 
+// The most corners that --weld scan takes: the scan compares every corner with every welded vertex
+// before it, a few seconds here and hours for a mesh of millions of corners.
+static const uint64_t MAX_SCAN_CORNERS = 200000;
+
 static const char* const USAGE =
-    "usage: objstat --stage points|triangles|polygons|fan|tokens|modes|vbo|tangents|bumpmap [--dump] "
-    "FILE...\n"
+    "usage: objstat --stage points|triangles|polygons|fan|tokens|modes|vbo|tangents|bumpmap [--dump]\n"
+    "               [--weld grid|scan] FILE...\n"
     "Reads each FILE with the reader of that stage (and welds it, for modes and later; computes its tangent\n"
-    "frames, for tangents and bumpmap) and prints one \"name: value\" per line.\n";
+    "frames, for tangents and bumpmap) and prints one \"name: value\" per line.\n"
+    "--weld picks the weld of the stages that weld: grid (the default) is the programs' weldCorners, scan\n"
+    "the weld by its definition, weldCornersByScan, which gives the same result and takes files of at\n"
+    "most 200000 corners.\n";
 
 // The stages: each reads into a triangle mesh or a polygon mesh; the later ones weld the triangles,
 // and the last two compute tangent frames, the last one light colours too.
@@ -185,8 +193,11 @@ static bool reportFrames(WeldedMesh* welded, bool withLight, bool dump, const ch
     return true;
 }
 
-// Loads one file and prints its report. False when it could not be read.
-static bool inspect(const char* path, const Stage& stage, bool dump) {
+// What became of one file; the worst of all files is objstat's exit status.
+enum Outcome { INSPECTED = 0, NOT_READ = 1, REFUSED = 2 };
+
+// Loads one file and prints its report, welding with weld.
+static Outcome inspect(const char* path, const Stage& stage, bool dump, WeldFunction weld) {
     double start = now();
     FileBytes bytes;
     char reason[128];
@@ -194,7 +205,7 @@ static bool inspect(const char* path, const Stage& stage, bool dump) {
     if (result != FILE_READ_OK) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path,
                 result == FILE_CANNOT_OPEN ? strerror(errno) : reason);
-        return false;
+        return NOT_READ;
     }
     double readEnd = now();
     ObjCounts counts;
@@ -210,7 +221,7 @@ static bool inspect(const char* path, const Stage& stage, bool dump) {
     if (!ok) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, report.failure);
         freeFileBytes(&bytes);
-        return false;
+        return NOT_READ;
     }
 
     printf("file: %s\nstage: %s\nbytes: %zu\nface lines: %u\n", path, stage.name, bytes.size,
@@ -222,34 +233,55 @@ static bool inspect(const char* path, const Stage& stage, bool dump) {
            countEnd - readEnd, fillEnd - countEnd);
     if (dump && stage.trianglePass && stage.conversion == READ_ONLY) dumpTriangles(triangles);
     if (dump && stage.polygonPass) dumpPolygons(polygons);
-    if (stage.conversion != READ_ONLY) {
+    Outcome outcome = INSPECTED;
+    const uint64_t corners = 3 * uint64_t(triangles.triangleCount);
+    if (stage.conversion != READ_ONLY && weld == weldCornersByScan && corners > MAX_SCAN_CORNERS) {
+        fprintf(stderr,
+                "[ERROR] Not welding %s by scan: its %llu corners are more than the %llu the scan takes; "
+                "--weld grid welds it\n",
+                path, static_cast<unsigned long long>(corners),
+                static_cast<unsigned long long>(MAX_SCAN_CORNERS));
+        outcome = REFUSED;
+    } else if (stage.conversion != READ_ONLY) {
         double weldStart = now();
         WeldedMesh welded;
-        const char* failure = weldMesh(&triangles, &welded);
+        const char* failure = weldMesh(&triangles, &welded, weld);
         double weldEnd = now();
         if (failure) {
             fprintf(stderr, "[ERROR] Cannot weld %s: %s\n", path, failure);
-            ok = false;
+            outcome = NOT_READ;
         } else {
             reportWelded(welded, weldEnd - weldStart, dump);
-            if (stage.conversion != WELD)
-                ok = reportFrames(&welded, stage.conversion == WELD_FRAMES_AND_LIGHT, dump, path);
+            if (stage.conversion != WELD &&
+                !reportFrames(&welded, stage.conversion == WELD_FRAMES_AND_LIGHT, dump, path))
+                outcome = NOT_READ;
         }
         freeWeldedArrays(&welded);
     }
     freeTriangleMesh(&triangles);
     freePolygonMesh(&polygons);
     freeFileBytes(&bytes);
-    return ok;
+    return outcome;
 }
 
 int main(int argc, char** argv) {
     const Stage* stage = nullptr;
     bool dump = false;
+    WeldFunction weld = weldCorners;
     int first = 1;
     for (; first < argc && argv[first][0] == '-'; ++first) {
         if (strcmp(argv[first], "--dump") == 0) {
             dump = true;
+        } else if (strcmp(argv[first], "--weld") == 0 && first + 1 < argc) {
+            ++first;
+            if (strcmp(argv[first], "grid") == 0) {
+                weld = weldCorners;
+            } else if (strcmp(argv[first], "scan") == 0) {
+                weld = weldCornersByScan;
+            } else {
+                fprintf(stderr, "[ERROR] Unknown weld \"%s\"\n%s", argv[first], USAGE);
+                return 2;
+            }
         } else if (strcmp(argv[first], "--stage") == 0 && first + 1 < argc) {
             ++first;
             for (const Stage& s : STAGES) {
@@ -268,10 +300,11 @@ int main(int argc, char** argv) {
         fprintf(stderr, "%s", USAGE);
         return 2;
     }
-    bool allRead = true;
+    Outcome worst = INSPECTED;
     for (int i = first; i < argc; ++i) {
         if (i > first) printf("\n");
-        allRead = inspect(argv[i], *stage, dump) && allRead;
+        const Outcome outcome = inspect(argv[i], *stage, dump, weld);
+        if (outcome > worst) worst = outcome;
     }
-    return allRead ? 0 : 1;
+    return worst;
 }
