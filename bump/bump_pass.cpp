@@ -12,12 +12,8 @@
 #include "render/render_modes.h"
 #include "shell/gl_check.h"
 
-// Whether the GL has recorded an error since the last look; reads every one away.
-static bool glRecordedError() {
-    bool recorded = false;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) recorded = true;
-    return recorded;
-}
+// The bytes of one light colour: r, g, b.
+constexpr size_t LIGHT_COLOR_BYTES = 3 * sizeof(float);
 
 GLuint createTexture(const unsigned char* pixels, int width, int height, int components) {
     GLenum format;
@@ -31,7 +27,7 @@ GLuint createTexture(const unsigned char* pixels, int width, int height, int com
         default: printf("Unsupported mode\n"); return 0;
     }
     glCheck("before createTexture");
-    glRecordedError();  // so that only this image's errors count below
+    drainGLErrors();  // so that only this image's errors count below
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -41,7 +37,7 @@ GLuint createTexture(const unsigned char* pixels, int width, int height, int com
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    if (glRecordedError()) {
+    if (drainGLErrors().any) {
         glBindTexture(GL_TEXTURE_2D, 0);
         glDeleteTextures(1, &texture);
         printf("[ERROR] OpenGL refused a texture of %d x %d pixels.\n", width, height);
@@ -60,10 +56,11 @@ void loadTexture(const char* path, GLuint* texture) {
 
 bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpBuffers* buffers) {
     const size_t v = welded.vertexCount;
-    const BufferBlock texcoordBlock = {welded.texcoords, 8 * v};
-    const BufferBlock indexBlock = {welded.indices, 4 * size_t(welded.indexCount)};
-    const BufferBlock vertexBlocks[] = {
-        {welded.positions, 12 * v}, {welded.normals, 12 * v}, {lightColors, 12 * v}};
+    const BufferBlock texcoordBlock = {welded.texcoords, TEXCOORD_BYTES * v};
+    const BufferBlock indexBlock = {welded.indices, INDEX_BYTES * welded.indexCount};
+    const BufferBlock vertexBlocks[] = {{welded.positions, POSITION_BYTES * v},
+                                        {welded.normals, NORMAL_BYTES * v},
+                                        {lightColors, LIGHT_COLOR_BYTES * v}};
     const BufferRequest requests[] = {
         {GL_ARRAY_BUFFER_ARB, &texcoordBlock, 1, GL_STATIC_DRAW_ARB, &buffers->texcoordBuffer},
         {GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_DYNAMIC_DRAW_ARB, &buffers->indexBuffer},
@@ -109,7 +106,9 @@ void switchUnitOff(GLenum unit) {
 
 void drawBumpMapped(const BumpBuffers& buffers, uint32_t vertexCount, uint32_t indexCount, GLuint bumpTexture,
                     GLuint baseTexture, const float* lightColors) {
-    const size_t v = vertexCount;
+    // The blocks of the vertex buffer, one after another: V positions, V normals, V light colours.
+    const size_t normalsAt = POSITION_BYTES * vertexCount;
+    const size_t lightColorsAt = normalsAt + NORMAL_BYTES * vertexCount;
     // With lighting on, the GL would take the primary colour from the material and the light and
     // ignore the light colours of the colour array.
     glDisable(GL_LIGHTING);
@@ -119,13 +118,13 @@ void drawBumpMapped(const BumpBuffers& buffers, uint32_t vertexCount, uint32_t i
     gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.vertexBuffer);
     // Positions and normals never change once uploaded; only the light colours follow the light.
     if (lightColors)
-        gl_entry::glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, GLintptrARB(24 * v), GLsizeiptrARB(12 * v),
-                                     lightColors);
+        gl_entry::glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, GLintptrARB(lightColorsAt),
+                                     GLsizeiptrARB(LIGHT_COLOR_BYTES * vertexCount), lightColors);
     glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
     glEnableClientState(GL_VERTEX_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, bufferOffset(12 * v));
+    glNormalPointer(GL_FLOAT, 0, bufferOffset(normalsAt));
     glEnableClientState(GL_NORMAL_ARRAY);
-    glColorPointer(3, GL_FLOAT, 0, bufferOffset(24 * v));
+    glColorPointer(3, GL_FLOAT, 0, bufferOffset(lightColorsAt));
     glEnableClientState(GL_COLOR_ARRAY);
 
     gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.texcoordBuffer);

@@ -23,15 +23,18 @@ void loadTexture(const char* path, GLuint* texture);
 
 // The three buffer objects of a bump-mapped mesh.
 struct BumpBuffers {
-    GLuint vertexBuffer = 0;    // positions at 0, normals at 12·V, light colours at 24·V bytes
-    GLuint texcoordBuffer = 0;  // texcoords
-    GLuint indexBuffer = 0;     // the indices
+    // Blocks of V entries one after another: the positions from byte 0, the normals from
+    // POSITION_BYTES·V (12·V), the light colours (3 floats each) from (POSITION_BYTES + NORMAL_BYTES)·V
+    // (24·V).
+    GLuint vertexBuffer = 0;
+    GLuint texcoordBuffer = 0;  // the texcoords, TEXCOORD_BYTES each
+    GLuint indexBuffer = 0;     // the indices, INDEX_BYTES each
 };
 
 // Uploads welded (with normals and texcoords) and frames.lightColors into *buffers: the vertex and
 // texcoord buffers GL_STATIC_DRAW_ARB, the index buffer GL_DYNAMIC_DRAW_ARB. Leaves both buffer
-// bindings at 0. False, with one "[ERROR] " line and no buffer left behind, when the GL runs out of
-// memory. Needs loadExtensions.
+// bindings at 0. False, with one "[ERROR] " line on standard error and no buffer left behind, when the
+// GL runs out of memory. Needs loadExtensions.
 bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpBuffers* buffers);
 
 // Draws vertexCount vertices and indexCount indices from buffers in one pass: unit 0 takes

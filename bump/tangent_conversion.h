@@ -8,7 +8,8 @@
 
 // Fetches the buffer-object and multitexture entry points (loadExtensions, which ends the process
 // without them), welds mesh into *welded and builds its frames into *frames (buildTangentFrames).
-// False when the weld fails: mesh then stays as read, with one "[ERROR] " line. A mesh whose frames
-// cannot be built is still welded (true), with one "[ERROR] " line and *frames left empty.
+// False when the weld fails: mesh then stays as read, with one "[ERROR] " line on standard error. A
+// mesh whose frames cannot be built is still welded (true), with one "[ERROR] " line on standard error
+// and *frames left empty.
 bool weldWithTangentFrames(TriangleMesh* mesh, WeldedMesh* welded, bool withLightColors,
                            TangentFrames* frames);

@@ -3,6 +3,7 @@
 // finite directions, and every degenerate case leaving early with a sound default.
 #include "bump/tangent_frames.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,10 +67,21 @@ Vec3 anyPerpendicular(Vec3 n) {
     return scale(g, 1.0 / std::sqrt(dot(g, g)));
 }
 
+// Whether each of the count indices names one of vertexCount vertices; the passes assert it.
+[[maybe_unused]] bool indicesBelow(const uint32_t* indices, uint32_t count, uint32_t vertexCount) {
+    for (uint32_t k = 0; k < count; ++k) {
+        if (indices[k] >= vertexCount) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint32_t computeNormals(const float* positions, const uint32_t* indices, uint32_t indexCount,
                         uint32_t vertexCount, float* normals) {
+    assert(positions && indices && normals);
+    assert(indexCount == 0 || vertexCount > 0);
+    assert(indicesBelow(indices, indexCount, vertexCount));
     std::memset(normals, 0, sizeof(float) * 3 * size_t(vertexCount));
     uint32_t leftOut = 0;
     for (uint32_t k = 0; k + 2 < indexCount; k += 3) {
@@ -91,6 +103,9 @@ uint32_t computeNormals(const float* positions, const uint32_t* indices, uint32_
 uint32_t computeTangents(const float* positions, const float* texcoords, const float* normals,
                          const uint32_t* indices, uint32_t indexCount, uint32_t vertexCount, float* tangents,
                          float* scratch) {
+    assert(positions && texcoords && normals && indices && tangents && scratch);
+    assert(indexCount == 0 || vertexCount > 0);
+    assert(indicesBelow(indices, indexCount, vertexCount));
     float* sSums = scratch;
     float* tSums = scratch + 3 * size_t(vertexCount);
     std::memset(scratch, 0, sizeof(float) * 6 * size_t(vertexCount));
@@ -139,6 +154,7 @@ uint32_t computeTangents(const float* positions, const float* texcoords, const f
 }
 
 void computeBinormals(const float* normals, const float* tangents, uint32_t vertexCount, float* binormals) {
+    assert(normals && tangents && binormals);
     for (uint32_t v = 0; v < vertexCount; ++v) {
         const float* t = tangents + 4 * size_t(v);
         store3(binormals, v, cross(load3(normals, v), Vec3{t[0], t[1], t[2]}));
@@ -148,6 +164,7 @@ void computeBinormals(const float* normals, const float* tangents, uint32_t vert
 void computeLightColors(const float* positions, const float* normals, const float* tangents,
                         const float* binormals, uint32_t vertexCount, const float light[3],
                         float* lightColors) {
+    assert(positions && normals && tangents && binormals && light && lightColors);
     const Vec3 lightPosition = {light[0], light[1], light[2]};
     for (uint32_t v = 0; v < vertexCount; ++v) {
         const Vec3 n = load3(normals, v), b = load3(binormals, v);

@@ -3,11 +3,11 @@
 // colours that carry the direction to the light into the bump-mapped pass.
 //
 // Every pass works on V welded vertices and N indices (three per triangle, in the corner order of the
-// face line; a remainder of N that makes no whole triangle is ignored). Every index must be below V.
-// The arrays are the caller's, and each pass writes all V entries of its output. Whatever the input
-// (zero-area triangles, texture coordinates that do not span the triangle, not-a-number or infinite
-// coordinates), every value the passes store is finite, and normals, tangents and binormals are of
-// unit length.
+// face line; a remainder of N that makes no whole triangle is ignored). Every index must be below V
+// (so N is 0 when V is). The arrays are the caller's, none of them null, and each pass writes all V
+// entries of its output; debug builds assert all of this. Whatever the input (zero-area triangles,
+// texture coordinates that do not span the triangle, not-a-number or infinite coordinates), every
+// value the passes store is finite, and normals, tangents and binormals are of unit length.
 #pragma once
 
 #include <cstdint>
@@ -68,8 +68,8 @@ struct TangentFrames {
 // Gives welded normals and texture coordinates where it has none (the normals are computed anyway;
 // the texture coordinates are (0, 0), so every vertex then gets the default tangent), allocates the
 // frames (lightColors too when withLightColors) and runs computeNormals, computeTangents and
-// computeBinormals. Returns null on success. On failure returns what went wrong as a phrase for a
-// message and leaves welded as it was and *frames empty.
+// computeBinormals. Returns null on success. On failure prints nothing, returns what went wrong as a
+// phrase for a message and leaves welded as it was and *frames empty.
 const char* buildTangentFrames(WeldedMesh* welded, bool withLightColors, TangentFrames* frames);
 
 // Frees the arrays and sets them to null.

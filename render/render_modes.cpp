@@ -1,27 +1,21 @@
 // Display lists, vertex arrays and buffer objects.
 #include "render/render_modes.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 
 #include "render/gl_entry_points.h"
 #include "shell/gl_check.h"
 
-// Whether the GL has run out of memory since the last look. Reads every error it has recorded, as
-// GL keeps one flag per kind of error.
-static bool outOfMemory() {
-    bool out = false;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        if (error == GL_OUT_OF_MEMORY) out = true;
-    }
-    return out;
-}
+// Whether the GL has run out of memory since the last look; reads away every error it has recorded.
+static bool glRanOutOfMemory() { return drainGLErrors().outOfMemory; }
 
 bool convertToDisplayList(void (*drawImmediate)(int id), int id, TriangleMesh* mesh, GLuint* displayList) {
     glCheck("before convertToDisplayList");
     GLuint list = glGenLists(1);
     if (list == 0) {
-        outOfMemory();  // reads away the error that glGenLists recorded
+        drainGLErrors();  // reads away the error that glGenLists recorded
         fprintf(
             stderr,
             "[ERROR] Cannot make a display list of the mesh: the GL gave no list name. It stays as it is.\n");
@@ -30,7 +24,7 @@ bool convertToDisplayList(void (*drawImmediate)(int id), int id, TriangleMesh* m
     glNewList(list, GL_COMPILE);
     drawImmediate(id);
     glEndList();
-    if (outOfMemory()) {
+    if (glRanOutOfMemory()) {
         glDeleteLists(list, 1);
         fprintf(
             stderr,
@@ -68,6 +62,7 @@ void drawVertexArrays(const WeldedMesh& welded) {
 }
 
 GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLenum usage) {
+    assert(blocks && blockCount >= 1);
     glCheck("before makeBuffer");
     GLuint buffer = 0;
     gl_entry::glGenBuffersARB(1, &buffer);
@@ -75,13 +70,13 @@ GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLen
     bool failed = false;
     if (blockCount == 1) {
         gl_entry::glBufferDataARB(target, GLsizeiptrARB(blocks[0].bytes), blocks[0].data, usage);
-        failed = outOfMemory();
+        failed = glRanOutOfMemory();
     } else {
         size_t total = 0;
         for (int i = 0; i < blockCount; ++i) total += blocks[i].bytes;
         gl_entry::glBufferDataARB(target, GLsizeiptrARB(total), nullptr, usage);
-        // outOfMemory reads the error away: its answer is kept for the check below.
-        failed = outOfMemory();
+        // glRanOutOfMemory reads the error away: its answer is kept for the check below.
+        failed = glRanOutOfMemory();
         if (!failed) {
             size_t offset = 0;
             for (int i = 0; i < blockCount; ++i) {
@@ -89,7 +84,7 @@ GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLen
                                              blocks[i].data);
                 offset += blocks[i].bytes;
             }
-            failed = outOfMemory();
+            failed = glRanOutOfMemory();
         }
     }
     if (failed) {
@@ -101,6 +96,11 @@ GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLen
 }
 
 bool makeBuffers(const BufferRequest* requests, int count) {
+    assert(count >= 0 && count <= MAX_BUFFERS_PER_MESH);
+    assert(requests || count == 0);
+#ifndef NDEBUG
+    for (int i = 0; i < count; ++i) assert(requests[i].blocks && requests[i].name);
+#endif
     GLuint names[MAX_BUFFERS_PER_MESH] = {};
     int made = 0;
     for (; made < count; ++made) {
@@ -121,9 +121,10 @@ bool makeBuffers(const BufferRequest* requests, int count) {
 
 bool uploadBufferObjects(const WeldedMesh& welded, BufferObjects* buffers) {
     const size_t v = welded.vertexCount;
-    const BufferBlock vertexBlocks[] = {
-        {welded.positions, 12 * v}, {welded.normals, 12 * v}, {welded.texcoords, 8 * v}};
-    const BufferBlock indexBlock = {welded.indices, 4 * size_t(welded.indexCount)};
+    const BufferBlock vertexBlocks[] = {{welded.positions, POSITION_BYTES * v},
+                                        {welded.normals, NORMAL_BYTES * v},
+                                        {welded.texcoords, TEXCOORD_BYTES * v}};
+    const BufferBlock indexBlock = {welded.indices, INDEX_BYTES * welded.indexCount};
     const BufferRequest requests[] = {
         {GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB, &buffers->vertexBuffer},
         {GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_STATIC_DRAW_ARB, &buffers->indexBuffer},
@@ -136,13 +137,15 @@ bool uploadBufferObjects(const WeldedMesh& welded, BufferObjects* buffers) {
 }
 
 void drawBufferObjects(const BufferObjects& buffers, uint32_t vertexCount, uint32_t indexCount) {
-    const size_t v = vertexCount;
+    // The blocks of the vertex buffer, one after another: V positions, V normals, V texcoords.
+    const size_t normalsAt = POSITION_BYTES * vertexCount;
+    const size_t texcoordsAt = normalsAt + NORMAL_BYTES * vertexCount;
     gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers.vertexBuffer);
     glVertexPointer(3, GL_FLOAT, 0, bufferOffset(0));
     glEnableClientState(GL_VERTEX_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, bufferOffset(12 * v));
+    glNormalPointer(GL_FLOAT, 0, bufferOffset(normalsAt));
     glEnableClientState(GL_NORMAL_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, bufferOffset(24 * v));
+    glTexCoordPointer(2, GL_FLOAT, 0, bufferOffset(texcoordsAt));
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, buffers.indexBuffer);
     glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT, bufferOffset(0));

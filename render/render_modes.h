@@ -15,8 +15,8 @@
 inline unsigned char requestedMode(int renderMode) { return static_cast<unsigned char>(renderMode & 0xff); }
 
 // Compiles what drawImmediate(id) draws of mesh into a new display list, stored in *displayList, and
-// frees mesh's arrays. False, with one "[ERROR] " line, no list kept and mesh as it was, when the GL
-// gives no list name or runs out of memory compiling.
+// frees mesh's arrays. False, with one "[ERROR] " line on standard error, no list kept and mesh as it
+// was, when the GL gives no list name or runs out of memory compiling.
 bool convertToDisplayList(void (*drawImmediate)(int id), int id, TriangleMesh* mesh, GLuint* displayList);
 
 // The start of meshSetMode that every stage with render modes shares: it compiles the display list
@@ -51,8 +51,8 @@ bool drawReadOrListed(const Record& object) {
     }
 }
 
-// Welds mesh into *welded (weldMesh). False, with one "[ERROR] " line, when it cannot: mesh is then
-// as it was and still drawable in immediate mode.
+// Welds mesh into *welded (weldMesh). False, with one "[ERROR] " line on standard error, when it
+// cannot: mesh is then as it was and still drawable in immediate mode.
 bool weldForVertexArrays(TriangleMesh* mesh, WeldedMesh* welded);
 
 // Draws welded from client-side vertex arrays with one glDrawElements: positions always, normals and
@@ -62,19 +62,22 @@ void drawVertexArrays(const WeldedMesh& welded);
 
 // The buffer objects of a welded mesh with normals and texcoords.
 struct BufferObjects {
-    GLuint vertexBuffer = 0;  // positions at 0, normals at 12·V, texcoords at 24·V bytes
-    GLuint indexBuffer = 0;   // the indices
+    // Blocks of V entries one after another: the positions from byte 0, the normals from
+    // POSITION_BYTES·V (12·V), the texcoords from (POSITION_BYTES + NORMAL_BYTES)·V (24·V).
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;  // the indices, INDEX_BYTES each
 };
 
 // One block of a buffer's contents.
 struct BufferBlock {
-    const void* data;
+    const void* data;  // null: the bytes are reserved, not filled
     size_t bytes;
 };
 
-// Makes a buffer object for target holding the blocks one after another (one block: glBufferDataARB
-// with its data; more: glBufferDataARB reserving their total, then glBufferSubDataARB per block),
-// and leaves it bound to target. Returns its name, or 0 when the GL ran out of memory for it (no
+// Makes a buffer object for target holding the blockCount (at least 1) blocks one after another (one
+// block: glBufferDataARB with its data; more: glBufferDataARB reserving their total, then
+// glBufferSubDataARB per block), and leaves it bound to target. blocks is never null; debug builds
+// assert that. Returns its name, or 0, printing nothing, when the GL ran out of memory for it (no
 // buffer is left behind then). Needs loadExtensions.
 GLuint makeBuffer(GLenum target, const BufferBlock* blocks, int blockCount, GLenum usage);
 
@@ -91,14 +94,15 @@ struct BufferRequest {
 constexpr int MAX_BUFFERS_PER_MESH = 4;
 
 // Makes the count (at most MAX_BUFFERS_PER_MESH) buffers of requests in order with makeBuffer, storing each
-// name, and leaves both buffer bindings at 0 (meshes drawn from client memory later need them there). False
-// when the GL runs out of memory for one of them: those made before it are deleted again and every name is
-// left as it was.
+// name, and leaves both buffer bindings at 0 (meshes drawn from client memory later need them there). Every
+// request's blocks and name are set; debug builds assert that and the count. False, printing nothing, when
+// the GL runs out of memory for one of them: those made before it are deleted again and every name is left
+// as it was.
 bool makeBuffers(const BufferRequest* requests, int count);
 
 // Uploads welded, which must have normals and texcoords, into *buffers with the usage
-// GL_STATIC_DRAW_ARB. Leaves both buffer bindings at 0. False, with one "[ERROR] " line and no buffer
-// left behind, when the GL runs out of memory; welded is not changed either way.
+// GL_STATIC_DRAW_ARB. Leaves both buffer bindings at 0. False, with one "[ERROR] " line on standard
+// error and no buffer left behind, when the GL runs out of memory; welded is not changed either way.
 bool uploadBufferObjects(const WeldedMesh& welded, BufferObjects* buffers);
 
 // A byte offset into the bound buffer, in the pointer argument that the array calls take.

@@ -1,11 +1,13 @@
 // The tangent-frame passes and the light colours without a window: small meshes with known frames,
-// degenerate and non-finite input, and a sample mesh read, welded and framed.
+// degenerate and non-finite input, a sample mesh read, welded and framed, and misuses of the contracts
+// of the weld and the passes ending in the assertions that check them.
 #include "bump/tangent_frames.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -312,5 +314,63 @@ TEST(ObjstatFrames, CountsTheTrianglesLeftOutAndChecksEveryVectorOnHostileInput)
             << out;
     }
 }
+
+// --- The contracts of the weld and of the passes over its result. ------------------------------------
+
+#ifndef NDEBUG
+// Where assertions are compiled in, each misuse of a header's contract ends the process with the
+// assertion that checks it.
+TEST(ContractsDeathTest, MisusesFailTheAssertionOfTheirContract) {
+    const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const float tangents[] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1};
+    const uint32_t indices[] = {0, 1, 2};
+    const uint32_t pastTheVertices[] = {0, 1, 3};
+    const Triangle triangle = {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}};
+    const Triangle pastThePositions = {{0, 1, 3}, {0, 0, 0}, {0, 0, 0}};
+    auto meshOf = [&](const Triangle* t, uint32_t triangleCount) {
+        TriangleMesh mesh;
+        mesh.positions = const_cast<float*>(positions);
+        mesh.triangles = const_cast<Triangle*>(t);
+        mesh.positionCount = 3;
+        mesh.triangleCount = triangleCount;
+        return mesh;
+    };
+    float outPositions[9], outNormals[9], outTangents[12];
+    uint32_t outIndices[3];
+    const float light[3] = {0, 0, 5};
+    struct Case {
+        const char* misuse;
+        std::function<void()> call;
+        const char* assertion;  // a regular expression of the assertion's text
+    };
+    const Case cases[] = {
+        {"normals given for a mesh without them",
+         [&] { weldCorners(meshOf(&triangle, 1), outPositions, outNormals, nullptr, outIndices); },
+         "normals == nullptr"},
+        {"more triangles than a weld takes",
+         [&] {
+             weldCornersByScan(meshOf(&triangle, MAX_WELD_TRIANGLES + 1), outPositions, nullptr, nullptr,
+                               outIndices);
+         },
+         "MAX_WELD_TRIANGLES"},
+        {"a corner past the position lines",
+         [&] { weldCornersByScan(meshOf(&pastThePositions, 1), outPositions, nullptr, nullptr, outIndices); },
+         "positionIndex.*positionCount"},
+        {"an index past the vertices", [&] { computeNormals(positions, pastTheVertices, 3, 3, outNormals); },
+         "indicesBelow"},
+        {"no scratch memory",
+         [&] { computeTangents(positions, positions, normals, indices, 3, 3, outTangents, nullptr); },
+         "scratch"},
+        {"no light colors to write",
+         [&] { computeLightColors(positions, normals, tangents, normals, 3, light, nullptr); },
+         "lightColors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.misuse);
+        EXPECT_DEATH(c.call(), c.assertion);
+    }
+}
+#endif
 
 }  // namespace
