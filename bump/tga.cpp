@@ -1,13 +1,16 @@
-// The TGA image reader: the header, a bounds-checked cursor over the file's bytes, one pixel-writing
-// path for the raw and the run-length decoders, then the picture turned top row first.
+// The TGA image reader over a bounds-checked cursor of the file's bytes, its steps in the order they
+// happen: the header and the pixel format, the image ID and the color map, the check that the data
+// can hold the picture, the picture allocated, its pixels decoded (one pixel-writing path for the raw
+// and the run-length data), and the picture turned top row first.
 #include "bump/tga.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "core/file_bytes.h"
 
 static const size_t HEADER_SIZE = 18;
 static const unsigned char RIGHT_TO_LEFT = 0x10;  // image descriptor: each row stored right to left
@@ -69,8 +72,8 @@ static void expandSixteen(const unsigned char* value, unsigned char* pixel) {
     pixel[2] = widen5((word >> 10) & 31);
 }
 
-// How colour values of bits bits are stored and converted; false for sizes this reader does not take.
-static bool colourFormat(unsigned bits, size_t* storedSize, size_t* pixelSize, ConvertValue* convert) {
+// How color values of bits bits are stored and converted; false for sizes this reader does not take.
+static bool colorFormat(unsigned bits, size_t* storedSize, size_t* pixelSize, ConvertValue* convert) {
     switch (bits) {
         case 8: *storedSize = 1, *pixelSize = 1, *convert = copyOne; return true;
         case 15:
@@ -81,18 +84,130 @@ static bool colourFormat(unsigned bits, size_t* storedSize, size_t* pixelSize, C
     }
 }
 
-// Where a stored value's colour comes from: the value itself, or for colour-mapped files the colour
+// Where a stored value's color comes from: the value itself, or for color-mapped files the color
 // map entry that the value (an index byte) names.
 struct PixelSource {
     size_t valueSize;  // bytes of one value in the pixel data
     size_t pixelSize;  // bytes of one output pixel
     ConvertValue convert;
-    const unsigned char* map;  // colour-mapped: the file's colour map; else null
+    const unsigned char* map;  // color-mapped: the file's color map; else null
     size_t mapLength;          // entries in map
     size_t entrySize;          // bytes of one entry in map
 };
 
-// Writes the pixel of one stored value; false when it indexes past the colour map.
+// Refuses the image types this reader does not decode; true for 1, 2, 9 and 10.
+static bool decodableType(unsigned type, const char* name) {
+    switch (type) {
+        case 1:
+        case 2:
+        case 9:
+        case 10: return true;
+        case 0: printf("[ERROR] The file %s contains no image data\n", name); break;
+        case 3: printf("[ERROR] The file %s contains black & white data which is unsupported\n", name); break;
+        case 11:
+            printf("[ERROR] The file %s contains compressed black & white data which is unsupported\n", name);
+            break;
+        case 32:
+            printf("[ERROR] The file %s contains compressed color map data which is un-supported\n", name);
+            break;
+        case 33:
+            printf(
+                "[ERROR] The file %s contains compressed color map data which is un-supported (4pass quad "
+                "tree process)\n",
+                name);
+            break;
+        default: printf("[ERROR] The file %s does not appear to be valid\n", name); break;
+    }
+    return false;
+}
+
+// Whether the pixels are indices into a color map (types 1 and 9), and whether they are run-length
+// encoded (types 9 and 10).
+static bool colorMapped(const TgaHeader& header) { return header.imageType == 1 || header.imageType == 9; }
+static bool runLengthEncoded(const TgaHeader& header) {
+    return header.imageType == 9 || header.imageType == 10;
+}
+
+// Takes the header and finds how its pixels are stored and converted: for color-mapped files from the
+// map's entry size (the indices must be 8-bit), for true-color files from the pixel depth. False, with
+// a message, for a file too short for a header or an image type or size this reader does not take.
+static bool readHeaderAndFormat(ByteCursor* in, const char* name, TgaHeader* header, PixelSource* source) {
+    *source = PixelSource{};
+    const unsigned char* headerBytes = take(in, HEADER_SIZE);
+    if (!headerBytes) {
+        printf("[ERROR] The file %s is too short for a TGA header\n", name);
+        return false;
+    }
+    *header = parseHeader(headerBytes);
+    if (!decodableType(header->imageType, name)) return false;
+    if (!colorMapped(*header)) {
+        if (colorFormat(header->pixelDepth, &source->valueSize, &source->pixelSize, &source->convert))
+            return true;
+        printf("[ERROR] The file %s has %u-bit pixels, which are unsupported\n", name,
+               unsigned(header->pixelDepth));
+        return false;
+    }
+    if (header->pixelDepth != 8) {
+        printf("[ERROR] The file %s has %u-bit color map indices, which are unsupported\n", name,
+               unsigned(header->pixelDepth));
+        return false;
+    }
+    if (!colorFormat(header->colorMapEntrySize, &source->entrySize, &source->pixelSize, &source->convert)) {
+        printf("[ERROR] The file %s has %u-bit color map entries, which are unsupported\n", name,
+               unsigned(header->colorMapEntrySize));
+        return false;
+    }
+    source->valueSize = 1;
+    source->mapLength = header->colorMapLength;
+    return true;
+}
+
+// Passes over the image ID and the color map that follow the header, keeping the map of a
+// color-mapped file in source; a true-color file may carry a map it does not use. False, with a
+// message, when the file ends inside either.
+static bool readColorMap(ByteCursor* in, const TgaHeader& header, const char* name, PixelSource* source) {
+    if (!take(in, header.idLength)) {
+        printf("[ERROR] The file %s ends inside its image ID\n", name);
+        return false;
+    }
+    if (!colorMapped(header) && header.colorMapType != 1) return true;
+    const size_t entrySize = (header.colorMapEntrySize + 7u) / 8;
+    const unsigned char* map = take(in, size_t(header.colorMapLength) * entrySize);
+    if (!map) {
+        printf("[ERROR] The file %s ends inside its color map\n", name);
+        return false;
+    }
+    if (colorMapped(header)) source->map = map;
+    return true;
+}
+
+// Whether the bytes left can hold count pixels, checked before the picture is allocated: uncompressed
+// data must hold every value; run-length data gives at most 128 pixels for every packet of a header
+// byte and a value. False, with a message, when they cannot.
+static bool checkDataLength(const ByteCursor* in, const TgaHeader& header, const PixelSource& source,
+                            size_t count, const char* name) {
+    const unsigned long long left = remaining(in);
+    const bool enough = runLengthEncoded(header) ? count <= 128 * (left / (1 + source.valueSize))
+                                                 : (unsigned long long)count * source.valueSize <= left;
+    if (enough) return true;
+    printf("[ERROR] The file %s is too short for its %u x %u pixels\n", name, unsigned(header.width),
+           unsigned(header.height));
+    return false;
+}
+
+// A malloc'd buffer for count pixels of pixelSize bytes (one byte for none). Null, with a message,
+// when there is no memory for it; where size_t is 32 bits wide, 65535 x 65535 pixels of more than one
+// byte do not fit it.
+static unsigned char* allocatePicture(size_t count, size_t pixelSize, const char* name) {
+    const unsigned long long bufferSize = (unsigned long long)count * pixelSize;
+    unsigned char* out = bufferSize <= SIZE_MAX
+                             ? static_cast<unsigned char*>(malloc(bufferSize ? size_t(bufferSize) : 1))
+                             : nullptr;
+    if (!out) printf("[ERROR] The file %s cannot be read: out of memory\n", name);
+    return out;
+}
+
+// Writes the pixel of one stored value; false when it indexes past the color map.
 static bool writePixel(const PixelSource* source, const unsigned char* value, unsigned char* pixel) {
     if (source->map) {
         if (*value >= source->mapLength) return false;
@@ -104,7 +219,7 @@ static bool writePixel(const PixelSource* source, const unsigned char* value, un
 
 // Decodes count pixels into out. Uncompressed data is read as a single raw packet of all the pixels;
 // run-length data as packets that run on across row ends. False, with a message, when the data is
-// short, a packet runs past the last pixel or an index past the colour map.
+// short, a packet runs past the last pixel or an index past the color map.
 static bool decodePixels(ByteCursor* in, const PixelSource* source, bool runLength, size_t count,
                          unsigned char* out, const char* name) {
     const size_t pixelSize = source->pixelSize;
@@ -159,113 +274,31 @@ static void mirrorRows(unsigned char* buffer, size_t width, size_t height, size_
     }
 }
 
-// Refuses the image types this reader does not decode; true for 1, 2, 9 and 10.
-static bool decodableType(unsigned type, const char* name) {
-    switch (type) {
-        case 1:
-        case 2:
-        case 9:
-        case 10: return true;
-        case 0: printf("[ERROR] The file %s contains no image data\n", name); break;
-        case 3: printf("[ERROR] The file %s contains black & white data which is unsupported\n", name); break;
-        case 11:
-            printf("[ERROR] The file %s contains compressed black & white data which is unsupported\n", name);
-            break;
-        case 32:
-            printf("[ERROR] The file %s contains compressed color map data which is un-supported\n", name);
-            break;
-        case 33:
-            printf(
-                "[ERROR] The file %s contains compressed color map data which is un-supported (4pass quad "
-                "tree process)\n",
-                name);
-            break;
-        default: printf("[ERROR] The file %s does not appear to be valid\n", name); break;
-    }
-    return false;
+// Turns the decoded picture top row first, each row left to right, from the order the image
+// descriptor says the file stores it in.
+static void orientPicture(unsigned char* out, const TgaHeader& header, size_t pixelSize) {
+    if (header.imageDescriptor & RIGHT_TO_LEFT) mirrorRows(out, header.width, header.height, pixelSize);
+    if (!(header.imageDescriptor & TOP_DOWN)) flipRows(out, size_t(header.width) * pixelSize, header.height);
 }
 
 int readTgaFromMemory(const unsigned char* data, size_t size, const char* name, unsigned char** pixels,
                       int* width, int* height, int* bytesPerPixel) {
     *pixels = nullptr;
     ByteCursor in = {data, data + size};
-    const unsigned char* headerBytes = take(&in, HEADER_SIZE);
-    if (!headerBytes) {
-        printf("[ERROR] The file %s is too short for a TGA header\n", name);
-        return 0;
-    }
-    const TgaHeader header = parseHeader(headerBytes);
-    if (!decodableType(header.imageType, name)) return 0;
-    const bool colourMapped = header.imageType == 1 || header.imageType == 9;
-    const bool runLength = header.imageType == 9 || header.imageType == 10;
-
-    PixelSource source = {};
-    size_t entrySize = (header.colorMapEntrySize + 7u) / 8;
-    if (colourMapped) {
-        if (header.pixelDepth != 8) {
-            printf("[ERROR] The file %s has %u-bit color map indices, which are unsupported\n", name,
-                   unsigned(header.pixelDepth));
-            return 0;
-        }
-        if (!colourFormat(header.colorMapEntrySize, &entrySize, &source.pixelSize, &source.convert)) {
-            printf("[ERROR] The file %s has %u-bit color map entries, which are unsupported\n", name,
-                   unsigned(header.colorMapEntrySize));
-            return 0;
-        }
-        source.valueSize = 1;
-        source.mapLength = header.colorMapLength;
-        source.entrySize = entrySize;
-    } else if (!colourFormat(header.pixelDepth, &source.valueSize, &source.pixelSize, &source.convert)) {
-        printf("[ERROR] The file %s has %u-bit pixels, which are unsupported\n", name,
-               unsigned(header.pixelDepth));
-        return 0;
-    }
-
-    if (!take(&in, header.idLength)) {
-        printf("[ERROR] The file %s ends inside its image ID\n", name);
-        return 0;
-    }
-    // A true-colour file may carry a colour map it does not use; it is skipped.
-    if (colourMapped || header.colorMapType == 1) {
-        const unsigned char* map = take(&in, size_t(header.colorMapLength) * entrySize);
-        if (!map) {
-            printf("[ERROR] The file %s ends inside its color map\n", name);
-            return 0;
-        }
-        if (colourMapped) source.map = map;
-    }
-
-    // Before allocating: uncompressed data must hold every value; run-length data gives at most 128
-    // pixels for every packet of a header byte and a value.
+    TgaHeader header;
+    PixelSource source;
+    if (!readHeaderAndFormat(&in, name, &header, &source)) return 0;
+    if (!readColorMap(&in, header, name, &source)) return 0;
     const size_t count = size_t(header.width) * header.height;
-    const unsigned long long left = remaining(&in);
-    const bool enough = runLength ? count <= 128 * (left / (1 + source.valueSize))
-                                  : (unsigned long long)count * source.valueSize <= left;
-    if (!enough) {
-        printf("[ERROR] The file %s is too short for its %u x %u pixels\n", name, unsigned(header.width),
-               unsigned(header.height));
-        return 0;
-    }
-
-    // Where size_t is 32 bits wide, 65535 x 65535 pixels of more than one byte do not fit it.
-    const unsigned long long bufferSize = (unsigned long long)count * source.pixelSize;
-    unsigned char* out = bufferSize <= SIZE_MAX
-                             ? static_cast<unsigned char*>(malloc(bufferSize ? size_t(bufferSize) : 1))
-                             : nullptr;
-    if (!out) {
-        printf("[ERROR] The file %s cannot be read: out of memory\n", name);
-        return 0;
-    }
-    if (!decodePixels(&in, &source, runLength, count, out, name)) {
+    if (!checkDataLength(&in, header, source, count, name)) return 0;
+    unsigned char* out = allocatePicture(count, source.pixelSize, name);
+    if (!out) return 0;
+    if (!decodePixels(&in, &source, runLengthEncoded(header), count, out, name)) {
         free(out);
         return 0;
     }
-
     swapRedBlue(out, count, source.pixelSize);
-    if (header.imageDescriptor & RIGHT_TO_LEFT)
-        mirrorRows(out, header.width, header.height, source.pixelSize);
-    if (!(header.imageDescriptor & TOP_DOWN))
-        flipRows(out, size_t(header.width) * source.pixelSize, header.height);
+    orientPicture(out, header, source.pixelSize);
     *pixels = out;
     *width = header.width;
     *height = header.height;
@@ -273,51 +306,20 @@ int readTgaFromMemory(const unsigned char* data, size_t size, const char* name, 
     return 1;
 }
 
-// The whole content of file in a malloc'd buffer (at least one byte long). Null when it cannot be
-// read, with *error the errno value of the failure (ENOMEM when memory runs out).
-static unsigned char* readWholeFile(FILE* file, size_t* size, int* error) {
-    size_t capacity = 1 << 16;
-    unsigned char* data = static_cast<unsigned char*>(malloc(capacity));
-    *size = 0;
-    while (data) {
-        if (*size == capacity) {
-            unsigned char* larger =
-                capacity * 2 > capacity ? static_cast<unsigned char*>(realloc(data, capacity * 2)) : nullptr;
-            if (!larger) break;
-            data = larger;
-            capacity *= 2;
-        }
-        const size_t got = fread(data + *size, 1, capacity - *size, file);
-        *size += got;
-        if (got == 0) {
-            if (!ferror(file)) return data;
-            *error = errno ? errno : EIO;
-            free(data);
-            return nullptr;
-        }
-    }
-    free(data);
-    *error = ENOMEM;
-    return nullptr;
-}
-
 int readTga(const char* path, unsigned char** pixels, int* width, int* height, int* bytesPerPixel) {
     *pixels = nullptr;
-    FILE* file = fopen(path, "rb");
-    if (!file) return 0;
-    size_t size = 0;
-    int error = 0;
-    errno = 0;
-    unsigned char* data = readWholeFile(file, &size, &error);
-    fclose(file);
-    if (!data) {
-        printf("[ERROR] The file %s cannot be read: %s\n", path,
-               error == ENOMEM ? "out of memory" : strerror(error));
+    FileBytes bytes;
+    char reason[256];
+    const FileReadResult result = readFileBytes(path, &bytes, reason, sizeof reason);
+    if (result == FILE_CANNOT_OPEN) return 0;
+    if (result != FILE_READ_OK) {
+        printf("[ERROR] The file %s cannot be read: %s\n", path, reason);
         return 0;
     }
-    const int result = readTgaFromMemory(data, size, path, pixels, width, height, bytesPerPixel);
-    free(data);
-    return result;
+    const int decoded = readTgaFromMemory(reinterpret_cast<const unsigned char*>(bytes.data), bytes.size,
+                                          path, pixels, width, height, bytesPerPixel);
+    freeFileBytes(&bytes);
+    return decoded;
 }
 
 void swapRedBlue(unsigned char* buffer, size_t count, size_t stride) {

@@ -1,5 +1,5 @@
-// The TGA image reader: the four colour image types (uncompressed and run-length-encoded, each
-// colour-mapped or true-colour) decoded into 8-bit components in red, green, blue(, alpha) order.
+// The TGA image reader: the four color image types (uncompressed and run-length-encoded, each
+// color-mapped or true-color) decoded into 8-bit components in red, green, blue(, alpha) order.
 #pragma once
 
 #include <cstddef>
@@ -24,10 +24,10 @@ struct TgaHeader {
 // directory). On success returns 1 and hands out a malloc'd buffer of width × height pixels of
 // bytesPerPixel components each (1: one byte, 3: RGB, 4: RGBA), which the caller frees: the picture's
 // top row first, each row left to right, whatever order the file stores them in. 15- and 16-bit
-// pixels and colour-map entries come out as 3-byte RGB (their attribute bit dropped); a colour-mapped
+// pixels and color-map entries come out as 3-byte RGB (their attribute bit dropped); a color-mapped
 // picture has the format of its map's entries, the index J naming the J-th stored entry. A picture of
-// width or height 0 reads with a buffer of one byte. The origin fields and the colour map's first
-// index are not used; a true-colour file's colour map (colour map type 1) is skipped. Returns 0 without
+// width or height 0 reads with a buffer of one byte. The origin fields and the color map's first
+// index are not used; a true-color file's color map (color map type 1) is skipped. Returns 0 without
 // a message when the file cannot be opened, and 0 with one "[ERROR] The file <path> ..." line on
 // standard output when it cannot be read or is refused: an image type other than 1, 2, 9 and 10, a
 // pixel or entry size it does not take, a file that ends early, a packet running past the last pixel,
