@@ -5,6 +5,7 @@
 #include "bump/tangent_conversion.h"
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
+#include "readers/tokens_reader.h"
 #include "render/render_modes.h"
 
 namespace bumpmap_mesh {

@@ -8,6 +8,7 @@
 #include "bump/tangent_conversion.h"
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
+#include "readers/tokens_reader.h"
 
 namespace tangents_mesh {
 

@@ -38,19 +38,19 @@ std::vector<std::string> splitLines(const char* bytes, size_t size) {
 
 enum Kind { OTHER, NORMAL, TEXCOORD, POSITION, FACE };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The keyword after the blanks that start a line, which a blank or a tab must follow; *rest is the
 // text after that.
 Kind kindOf(const char* line, const char** rest) {
-    while (isBlank(*line)) ++line;
+    while (isBlankOrTab(*line)) ++line;
     static const struct {
         const char* word;
         Kind kind;
     } KEYWORDS[] = {{"vn", NORMAL}, {"vt", TEXCOORD}, {"v", POSITION}, {"f", FACE}};
     for (const auto& keyword : KEYWORDS) {
         const size_t length = strlen(keyword.word);
-        if (strncmp(line, keyword.word, length) == 0 && isBlank(line[length])) {
+        if (strncmp(line, keyword.word, length) == 0 && isBlankOrTab(line[length])) {
             *rest = line + length + 1;
             return keyword.kind;
         }
@@ -102,10 +102,10 @@ bool resolveCorner(int position, int normal, int texcoord, const KindCounts& rea
 std::vector<std::string> tokensOf(const char* text) {
     std::vector<std::string> tokens;
     for (;;) {
-        while (isBlank(*text)) ++text;
+        while (isBlankOrTab(*text)) ++text;
         if (!*text) return tokens;
         const char* start = text;
-        while (*text && !isBlank(*text)) ++text;
+        while (*text && !isBlankOrTab(*text)) ++text;
         tokens.emplace_back(start, text);
     }
 }

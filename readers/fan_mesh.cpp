@@ -1,6 +1,7 @@
 // Mesh module of example_fan: turns every polygon into a fan of triangles while reading.
 #include "readers/fan_mesh.h"
 
+#include "readers/fan_reader.h"
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 

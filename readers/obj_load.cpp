@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "readers/obj_text.h"
+#include "core/file_bytes.h"
 
 template <typename Pass, typename Mesh>
 static bool loadFile(const char* path, Pass pass, Mesh* mesh) {

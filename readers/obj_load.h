@@ -1,8 +1,9 @@
 // Loading an OBJ file into a mesh module's registry: the file read once, both passes over its bytes,
-// and what went wrong said on standard error.
+// and what went wrong said on standard error. The one place of the reading that prints: the readers
+// and the file read report through their results, and loadObjFile turns those into messages.
 #pragma once
 
-#include "readers/obj_readers.h"
+#include "core/obj_fill.h"
 #include "shell/mesh_interface.h"
 
 // Reads the file at path with pass into mesh. False when nothing was loaded: silently when the file

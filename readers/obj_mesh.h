@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/array_memory.h"
-
 // The indices of one triangle, zero-based, one entry per corner in the order of the face line.
 // Plain data: arrays of it are allocated, copied and cleared as raw memory.
 struct Triangle {

@@ -5,6 +5,7 @@
 
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
+#include "readers/points_reader.h"
 
 namespace points_mesh {
 

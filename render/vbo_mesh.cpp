@@ -4,6 +4,7 @@
 
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
+#include "readers/tokens_reader.h"
 #include "render/gl_entry_points.h"
 
 namespace vbo_mesh {

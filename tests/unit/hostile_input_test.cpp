@@ -37,6 +37,7 @@
 
 #include "bump/tangent_frames.h"
 #include "readers/obj_load.h"
+#include "readers/obj_readers.h"
 #include "render/weld.h"
 #include "support/frame_checks.h"
 #include "support/harness.h"

@@ -1,5 +1,5 @@
 // scanFloat and scanInt, held against sscanf's "%f" and "%d" bit for bit and character for character.
-#include "readers/obj_numbers.h"
+#include "core/obj_numbers.h"
 
 #include <gtest/gtest.h>
 

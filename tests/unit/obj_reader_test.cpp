@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/obj_lines.h"
 #include "readers/obj_load.h"
 #include "readers/obj_readers.h"
-#include "readers/obj_text.h"
 #include "support/harness.h"
 
 namespace {

@@ -11,8 +11,9 @@
 #include <cstring>
 
 #include "bench_machine.h"
+#include "core/array_memory.h"
+#include "core/file_bytes.h"
 #include "readers/obj_readers.h"
-#include "readers/obj_text.h"
 #include "shell/viewer.h"
 
 // --- Options -----------------------------------------------------------------------------------------

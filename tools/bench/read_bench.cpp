@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "bench_machine.h"
+#include "core/file_bytes.h"
 #include "generated_meshes.h"
 #include "readers/obj_readers.h"
-#include "readers/obj_text.h"
 
 static const char* const USAGE =
     "usage: read_bench [--scale S] [--runs N] [--dir DIR] [--phases] [--markdown]\n"

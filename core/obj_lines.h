@@ -1,11 +1,11 @@
-// The text of an OBJ file: its bytes read once, the line loop both passes share, the line keywords,
-// and the resolution of face indices.
+// The lines of an OBJ text, the engine under every reader's two passes: the line walk (lines of any
+// length, "\r\n", backslash continuations), the keyword of a line, and the counting pass that every
+// reader shares. Errors come back through results (a null line, false with ObjReadReport::failure);
+// nothing is printed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "core/file_bytes.h"
 
 // Walks the logical lines of a text held in memory and hands each out zero-terminated, whole at any
 // length, so that a pass may cut it up in place:
@@ -22,7 +22,7 @@ struct LineCursor {
     const char* start = nullptr;  // the first byte of the text
     char* line = nullptr;         // copying: malloc'd buffer holding the current line
     size_t capacity = 0;
-    bool outOfMemory = false;  // set when the buffer could not grow; the walk then stops
+    bool memoryRanOut = false;  // set when the buffer could not grow; the walk then stops
 };
 
 // Copies every line; the text is only read.
@@ -45,7 +45,23 @@ LineKind lineKind(char* line, char** rest);
 // copying them. False at the end of the text (or when memory ran out).
 bool nextLineKind(LineCursor* cursor, LineKind* kind);
 
-// Turns a 1-based OBJ index into a zero-based one. A negative index counts back from the entries of
-// its kind read so far (-1 is the last one read before the face line). False when the index names no
-// entry of an array of total entries (0, beyond the end, or before the start).
-bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t* resolved);
+// The failure phrase of a reading that ran out of memory.
+const char* const OUT_OF_MEMORY = "out of memory";
+
+// What the counting pass found: the number of lines of each kind.
+struct ObjCounts {
+    uint32_t positionCount = 0;
+    uint32_t normalCount = 0;
+    uint32_t texcoordCount = 0;
+    uint32_t faceCount = 0;
+};
+
+// How a reading went: the counting pass sets failure only, a filling pass both.
+struct ObjReadReport {
+    uint32_t skippedFaces = 0;      // faces left out: a corner is not a number, or an index names no entry
+    const char* failure = nullptr;  // why nothing was read ("out of memory", ...), or null
+};
+
+// The counting pass, the first of every reader's two. False, with report->failure set, when a count
+// would pass INT_MAX or memory ran out.
+bool countObjLines(const char* bytes, size_t size, ObjCounts* counts, ObjReadReport* report);

@@ -1,12 +1,10 @@
-// The text of an OBJ file: its bytes, the line loop, the keywords and index resolution.
-#include "readers/obj_text.h"
+// The line walk, the keywords and the counting pass over an OBJ text held in memory.
+#include "core/obj_lines.h"
 
+#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "readers/obj_numbers.h"
 
 void startLines(LineCursor* cursor, const char* bytes, size_t size) {
     *cursor = LineCursor{};
@@ -26,7 +24,7 @@ static bool reserveLine(LineCursor* cursor, size_t needed) {
     while (capacity <= needed) capacity *= 2;
     char* line = static_cast<char*>(realloc(cursor->line, capacity));
     if (!line) {
-        cursor->outOfMemory = true;
+        cursor->memoryRanOut = true;
         return false;
     }
     cursor->line = line;
@@ -35,7 +33,7 @@ static bool reserveLine(LineCursor* cursor, size_t needed) {
 }
 
 char* nextLine(LineCursor* cursor) {
-    if (cursor->outOfMemory || cursor->next >= cursor->end) return nullptr;
+    if (cursor->memoryRanOut || cursor->next >= cursor->end) return nullptr;
     // In place, the line is put together where it starts: every piece moves down over the line ends
     // before it, never past bytes not yet taken.
     char* line = cursor->text ? cursor->text + (cursor->next - cursor->start) : nullptr;
@@ -70,26 +68,26 @@ void finishLines(LineCursor* cursor) {
     *cursor = LineCursor{};
 }
 
-static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+static bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The kind of the line in text[0 .. length); bytes at and past length read as the end of the line.
 // *rest is the offset of the text after the keyword and its blank or tab.
 static LineKind keywordKind(const char* text, size_t length, size_t* rest) {
     size_t i = 0;
-    while (i < length && isBlank(text[i])) ++i;
+    while (i < length && isBlankOrTab(text[i])) ++i;
     // A zero ends the keyword too: a zero-terminated line (lineKind's) has no other end, so nothing
     // past its zero is read.
     char c[3] = {'\0', '\0', '\0'};
     for (size_t k = 0; k < 3 && i + k < length && (k == 0 || c[k - 1] != '\0'); ++k) c[k] = text[i + k];
     LineKind kind = LINE_OTHER;
     size_t keywordLength = 0;
-    if (c[0] == 'v' && c[1] == 'n' && isBlank(c[2])) {
+    if (c[0] == 'v' && c[1] == 'n' && isBlankOrTab(c[2])) {
         kind = LINE_NORMAL, keywordLength = 2;
-    } else if (c[0] == 'v' && c[1] == 't' && isBlank(c[2])) {
+    } else if (c[0] == 'v' && c[1] == 't' && isBlankOrTab(c[2])) {
         kind = LINE_TEXCOORD, keywordLength = 2;
-    } else if (c[0] == 'v' && isBlank(c[1])) {
+    } else if (c[0] == 'v' && isBlankOrTab(c[1])) {
         kind = LINE_POSITION, keywordLength = 1;
-    } else if (c[0] == 'f' && isBlank(c[1])) {
+    } else if (c[0] == 'f' && isBlankOrTab(c[1])) {
         kind = LINE_FACE, keywordLength = 1;
     }
     *rest = kind == LINE_OTHER ? i : i + keywordLength + 1;
@@ -105,7 +103,7 @@ LineKind lineKind(char* line, char** rest) {
 }
 
 bool nextLineKind(LineCursor* cursor, LineKind* kind) {
-    if (cursor->outOfMemory || cursor->next >= cursor->end) return false;
+    if (cursor->memoryRanOut || cursor->next >= cursor->end) return false;
     const char* piece = cursor->next;
     const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
     const char* stop = feed ? feed : cursor->end;
@@ -124,9 +122,32 @@ bool nextLineKind(LineCursor* cursor, LineKind* kind) {
     return true;
 }
 
-bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t* resolved) {
-    int64_t zeroBased = index > 0 ? int64_t(index) - 1 : int64_t(readSoFar) + index;
-    if (index == 0 || zeroBased < 0 || zeroBased >= int64_t(total)) return false;
-    *resolved = uint32_t(zeroBased);
+bool countObjLines(const char* bytes, size_t size, ObjCounts* counts, ObjReadReport* report) {
+    *counts = ObjCounts{};
+    LineCursor cursor;
+    startLines(&cursor, bytes, size);
+    uint64_t positions = 0, normals = 0, texcoords = 0, faces = 0;
+    LineKind kind;
+    while (nextLineKind(&cursor, &kind)) {
+        positions += kind == LINE_POSITION;
+        normals += kind == LINE_NORMAL;
+        texcoords += kind == LINE_TEXCOORD;
+        faces += kind == LINE_FACE;
+    }
+    bool noMemory = cursor.memoryRanOut;
+    finishLines(&cursor);
+    if (noMemory) {
+        report->failure = OUT_OF_MEMORY;
+        return false;
+    }
+    // Indices are ints: a kind with more entries than INT_MAX could not be indexed.
+    if (positions > INT_MAX || normals > INT_MAX || texcoords > INT_MAX || faces > INT_MAX) {
+        report->failure = "too many lines";
+        return false;
+    }
+    counts->positionCount = uint32_t(positions);
+    counts->normalCount = uint32_t(normals);
+    counts->texcoordCount = uint32_t(texcoords);
+    counts->faceCount = uint32_t(faces);
     return true;
 }

@@ -1,5 +1,5 @@
 // Numbers of OBJ lines: a fast path for plain decimals, and sscanf itself for everything else.
-#include "readers/obj_numbers.h"
+#include "core/obj_numbers.h"
 
 #include <cfloat>
 #include <climits>
@@ -10,7 +10,7 @@
 namespace {
 
 // The characters isspace accepts in the C locale, which are the ones "%f" and "%d" skip.
-inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -41,7 +41,7 @@ const char* scanFloatWithScanf(const char* text, float* value) {
 // doubt from one correctly rounded double operation. Returns null for anything else: the caller then
 // asks sscanf, which knows every form and rounds every value right.
 const char* scanPlainDecimal(const char* p, float* value) {
-    while (isBlank(*p)) ++p;
+    while (isCSpace(*p)) ++p;
     bool negative = false;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
     // "0x" starts a hexadecimal float, or a failure; only the first zero counts ("00x1" reads 0).

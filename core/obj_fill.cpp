@@ -1,0 +1,127 @@
+// The filling passes' allocations, index resolution and corner list, and both passes run in turn.
+#include "core/obj_fill.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/array_memory.h"
+
+bool failOutOfMemory(TriangleMesh* mesh, ObjReadReport* report) {
+    freeTriangleMesh(mesh);
+    report->failure = OUT_OF_MEMORY;
+    return false;
+}
+
+bool failOutOfMemory(PolygonMesh* mesh, ObjReadReport* report) {
+    freePolygonMesh(mesh);
+    report->failure = OUT_OF_MEMORY;
+    return false;
+}
+
+// --- Vertex lines ---------------------------------------------------------------------------------
+
+bool allocateFloats(float** array, uint32_t count, int width) {
+    *array = nullptr;
+    if (count == 0) return true;
+    *array = static_cast<float*>(allocateArray(size_t(count) * width * sizeof(float)));
+    return *array != nullptr;
+}
+
+bool allocateVertices(const ObjCounts& counts, float** positions, float** normals, float** texcoords) {
+    *positions = *normals = *texcoords = nullptr;
+    return allocateFloats(positions, counts.positionCount, 3) &&
+           allocateFloats(normals, counts.normalCount, 3) &&
+           allocateFloats(texcoords, counts.texcoordCount, 2);
+}
+
+VertexArrays vertexArrays(const ObjCounts& counts, float* positions, float* normals, float* texcoords) {
+    VertexArrays v{};
+    v.positions = positions;
+    v.normals = normals;
+    v.texcoords = texcoords;
+    v.positionCount = counts.positionCount;
+    v.normalCount = counts.normalCount;
+    v.texcoordCount = counts.texcoordCount;
+    return v;
+}
+
+// --- Face corners ---------------------------------------------------------------------------------
+
+bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t* resolved) {
+    int64_t zeroBased = index > 0 ? int64_t(index) - 1 : int64_t(readSoFar) + index;
+    if (index == 0 || zeroBased < 0 || zeroBased >= int64_t(total)) return false;
+    *resolved = uint32_t(zeroBased);
+    return true;
+}
+
+bool startTriangleMesh(const ObjCounts& counts, uint64_t triangles, TriangleMesh* mesh) {
+    *mesh = TriangleMesh{};
+    bool ok = allocateVertices(counts, &mesh->positions, &mesh->normals, &mesh->texcoords);
+    if (ok && triangles) {
+        mesh->triangles = static_cast<Triangle*>(allocateArray(size_t(triangles) * sizeof(Triangle)));
+        ok = mesh->triangles != nullptr;
+        mesh->triangleCapacity = ok ? uint32_t(triangles) : 0;
+    }
+    if (!ok) freeTriangleMesh(mesh);
+    return ok;
+}
+
+bool reserveCorners(CornerList* list, uint32_t needed) {
+    if (needed <= list->capacity) return true;
+    uint32_t capacity = list->capacity ? list->capacity : 64;
+    while (capacity < needed) capacity = capacity > UINT32_MAX / 2 ? needed : capacity * 2;
+    Corner* corners = static_cast<Corner*>(realloc(list->corners, size_t(capacity) * sizeof(Corner)));
+    if (!corners) return false;
+    list->corners = corners;
+    list->capacity = capacity;
+    return true;
+}
+
+// --- Both passes ----------------------------------------------------------------------------------
+
+template <typename Pass, typename Mesh>
+static bool readBothPasses(char* bytes, size_t size, Pass pass, Mesh* mesh, ObjReadReport* report) {
+    *report = ObjReadReport{};
+    ObjCounts counts;
+    if (!countObjLines(bytes, size, &counts, report)) {
+        *mesh = Mesh{};
+        return false;
+    }
+    return pass(bytes, size, counts, mesh, report);
+}
+
+bool readObjBytes(char* bytes, size_t size, TriangleMeshPass pass, TriangleMesh* mesh,
+                  ObjReadReport* report) {
+    return readBothPasses(bytes, size, pass, mesh, report);
+}
+
+bool readObjBytes(char* bytes, size_t size, PolygonMeshPass pass, PolygonMesh* mesh, ObjReadReport* report) {
+    return readBothPasses(bytes, size, pass, mesh, report);
+}
+
+// Copies the bytes, with room for the zero a filling pass puts after them.
+template <typename Pass, typename Mesh>
+static bool readCopy(const char* bytes, size_t size, Pass pass, Mesh* mesh, ObjReadReport* report) {
+    *report = ObjReadReport{};
+    *mesh = Mesh{};
+    char* copy = size < SIZE_MAX ? static_cast<char*>(allocateArray(size + 1)) : nullptr;
+    if (!copy) {
+        report->failure = OUT_OF_MEMORY;
+        return false;
+    }
+    if (size) memcpy(copy, bytes, size);
+    bool ok = readBothPasses(copy, size, pass, mesh, report);
+    free(copy);
+    return ok;
+}
+
+bool readObjMemory(const char* bytes, size_t size, TriangleMeshPass pass, TriangleMesh* mesh,
+                   ObjReadReport* report) {
+    return readCopy(bytes, size, pass, mesh, report);
+}
+
+bool readObjMemory(const char* bytes, size_t size, PolygonMeshPass pass, PolygonMesh* mesh,
+                   ObjReadReport* report) {
+    return readCopy(bytes, size, pass, mesh, report);
+}

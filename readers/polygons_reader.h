@@ -1,0 +1,44 @@
+// The filling pass of example_polygons: faces of any size, one PolygonFace per face line, where the
+// triangles stage took exactly three corners. A face line is now a list of corner tokens between blanks,
+// and every corner is read in the one form that the mesh's kinds imply (FaceForm): "p/t/n" with
+// texcoords and normals, "p/t" or "p//n" with one of them, "p" with neither. The fan stage reads its
+// corners the same way.
+// Errors come back through the result (false with ObjReadReport::failure, skippedFaces); nothing is
+// printed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/obj_fill.h"
+#include "readers/obj_mesh.h"
+
+// Polygons of any size, one PolygonFace per face line, corners in the form that the mesh's kinds
+// imply (see FaceForm below).
+bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
+                      ObjReadReport* report);
+
+// The corner form of the polygon and fan readers, fixed for a whole mesh by which kinds it has.
+enum FaceForm {
+    FORM_FULL,      // "%d/%d/%d": position, texcoord, normal
+    FORM_TEXCOORD,  // "%d/%d/": position, texcoord
+    FORM_NORMAL,    // "%d//%d": position, normal
+    FORM_POSITION,  // "%d": position only
+};
+FaceForm faceForm(uint32_t normalCount, uint32_t texcoordCount);
+
+// Reads one corner token in form. The outputs that the form names are written when read; returns
+// false when any of them could not be read.
+bool readCornerInForm(const char* token, FaceForm form, int* position, int* normal, int* texcoord);
+
+// The corner reader of readFaceCorners in form: cuts the token that starts at text out of its line,
+// reads it with readCornerInForm, and puts the line back as it was. Inline, so that the polygon and
+// fan passes compile it into their loops.
+inline char* readCornerFixed(char* text, FaceForm form, Corner* corner, bool* ok) {
+    char* end = tokenEnd(text);
+    char kept = *end;
+    *end = '\0';
+    if (!readCornerInForm(text, form, &corner->position, &corner->normal, &corner->texcoord)) *ok = false;
+    *end = kept;
+    return end;
+}
