@@ -31,7 +31,7 @@ constexpr double ATTRIBUTE_CELLS_PER_UNIT = 64.0;
 // Cell numbers are clamped to ±2^62, which keeps them monotonic in the value and within 64 bits.
 constexpr double MAX_CELL = 4611686018427387904.0;
 
-// The cell number of value x of a vertex, the value's place in Corner being i.
+// The cell number of value x of a vertex, the value's place in CornerValues being i.
 inline int64_t cellOf(double x, int i) {
     const double scaled = x * (i < 3 ? POSITION_CELLS_PER_UNIT : ATTRIBUTE_CELLS_PER_UNIT);
     // Below 2^52 in magnitude the floor is the truncation, or one less for a negative value with a
@@ -63,15 +63,15 @@ inline uint32_t cellHash(const int64_t* cell, int count) {
 }
 
 // One corner's compared values, gathered from the source arrays.
-struct Corner {
+struct CornerValues {
     float value[8];  // position, then normal, then texcoord, as far as the mesh has them
     int count;       // 3, 5, 6 or 8
 };
 
 // The compared values of corner j of triangle, gathered from mesh's arrays: its position, then its
 // normal and its texcoord when the mesh has them.
-inline Corner gatherCorner(const TriangleMesh& mesh, const Triangle& triangle, int j) {
-    Corner corner;
+inline CornerValues gatherCorner(const TriangleMesh& mesh, const Triangle& triangle, int j) {
+    CornerValues corner;
     corner.count = 0;
     const float* p = mesh.positions + 3 * size_t(triangle.positionIndex[j]);
     for (int k = 0; k < 3; ++k) corner.value[corner.count++] = p[k];
@@ -117,7 +117,7 @@ struct Weld {
     size_t capacity;       // slots of the table, a power of two; entries of nextInCell and values
 };
 
-inline bool matches(const Weld& weld, uint32_t vertex, const Corner& corner) {
+inline bool matches(const Weld& weld, uint32_t vertex, const CornerValues& corner) {
     const float* value = weld.values + size_t(vertex) * size_t(weld.valueCount);
     for (int i = 0; i < corner.count; ++i) {
         if (!withinWeldTolerance(value[i], corner.value[i])) return false;
@@ -145,7 +145,7 @@ struct CellPlace {
 // v + tolerance: rounding to nearest puts no double strictly between a bound and its rounded value,
 // and cellOf never decreases with its argument. The two bounds lie at most one cell apart, so the
 // cells to search are the own cell and, for every value near a cell border, the one across it.
-uint32_t searchGrid(const Weld& weld, const Corner& corner, CellPlace* own) {
+uint32_t searchGrid(const Weld& weld, const CornerValues& corner, CellPlace* own) {
     int64_t low[8], cell[8];
     unsigned straddling = 0;  // bit i: value i has a border within the tolerance
     for (int i = 0; i < corner.count; ++i) {
@@ -174,7 +174,7 @@ uint32_t searchGrid(const Weld& weld, const Corner& corner, CellPlace* own) {
     return best;
 }
 
-inline bool allFinite(const Corner& corner) {
+inline bool allFinite(const CornerValues& corner) {
     for (int i = 0; i < corner.count; ++i) {
         if (!std::isfinite(corner.value[i])) return false;
     }
@@ -217,7 +217,7 @@ bool growTables(Weld& weld, size_t capacity) {
 
 // Stores corner as the next welded vertex and, when its values can ever be matched, enters it in its
 // cell. The table has room: it is grown before it passes three quarters full.
-uint32_t addVertex(Weld& weld, const Corner& corner, const CellPlace* own) {
+uint32_t addVertex(Weld& weld, const CornerValues& corner, const CellPlace* own) {
     uint32_t vertex = weld.vertexCount++;
     int at = 0;
     for (int k = 0; k < 3; ++k) weld.positions[3 * size_t(vertex) + k] = corner.value[at++];
@@ -239,7 +239,7 @@ uint32_t addVertex(Weld& weld, const Corner& corner, const CellPlace* own) {
 
 // The welded vertex of one corner, made when it matches none. A corner that is not finite matches
 // nothing, not even itself.
-inline uint32_t weldCorner(Weld& weld, const Corner& corner, bool finite) {
+inline uint32_t weldCorner(Weld& weld, const CornerValues& corner, bool finite) {
     if (!finite) return addVertex(weld, corner, nullptr);
     CellPlace own;
     const uint32_t near = searchGrid(weld, corner, &own);
@@ -295,7 +295,7 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
                 freeTables(weld);
                 return WELD_NO_MEMORY;
             }
-            const Corner corner = gatherCorner(mesh, triangle, j);
+            const CornerValues corner = gatherCorner(mesh, triangle, j);
             const bool finite = allFinite(corner);
             index = weldCorner(weld, corner, finite);
             last = LastUse{normalIndex, texcoordIndex, finite ? index : NONE};
