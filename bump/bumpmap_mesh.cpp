@@ -16,21 +16,8 @@ const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
 static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
 
-// Leaves what drawBumpMapped leaves: texturing and every client array off, unit 0 active, both
-// buffer bindings at 0, lighting on.
-static void meshDraw(int id) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || drawReadOrListed(*object)) return;
-    switch (object->renderMode) {
-        case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
-        case RENDER_BUFFER_OBJECTS:
-            drawBumpMapped(object->buffers, object->welded.vertexCount, object->welded.indexCount,
-                           object->bumpTexture, object->baseTexture,
-                           object->lightColorsChanged ? object->frames.lightColors : nullptr);
-            object->lightColorsChanged = false;
-            break;
-    }
-}
+// Defined below, after the conversion: a display list is compiled from what it draws.
+static void meshDraw(int id);
 
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
 // it and compute its frames, and 3 then uploads it into its three buffer objects. Modes other than
@@ -53,6 +40,22 @@ static void meshLoadTextures(int id, const char* bumpPath, const char* basePath)
     if (!object) return;
     loadTexture(bumpPath, &object->bumpTexture);
     loadTexture(basePath, &object->baseTexture);
+}
+
+// Leaves what drawBumpMapped leaves: texturing and every client array off, unit 0 active, both
+// buffer bindings at 0, lighting on.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || drawReadOrListed(*object)) return;
+    switch (object->renderMode) {
+        case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
+        case RENDER_BUFFER_OBJECTS:
+            drawBumpMapped(object->buffers, object->welded.vertexCount, object->welded.indexCount,
+                           object->bumpTexture, object->baseTexture,
+                           object->lightColorsChanged ? object->frames.lightColors : nullptr);
+            object->lightColorsChanged = false;
+            break;
+    }
 }
 
 // Recomputes the light colours of every mesh that has frames. The frames themselves depend only on

@@ -18,6 +18,29 @@ const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
 static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
 
+// Defined below, after the conversion: a display list is compiled from what it draws.
+static void meshDraw(int id);
+
+// Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
+// it and compute its frames, and 3 then uploads it into buffer objects. Modes other than 1, 2 and 3
+// change nothing.
+static void meshSetMode(int id, int renderMode) {
+    unsigned char mode;
+    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
+    if (!object) return;
+    WeldedMesh& welded = object->welded;
+    if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return;
+    object->renderMode = RENDER_VERTEX_ARRAYS;
+    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return;
+    if (!uploadBufferObjects(welded, &object->buffers)) return;
+    object->renderMode = RENDER_BUFFER_OBJECTS;
+    // The frame lines need positions, normals and frames; the rest lives on in the buffers only.
+    free(welded.texcoords);
+    free(welded.indices);
+    welded.texcoords = nullptr;
+    welded.indices = nullptr;
+}
+
 static void drawFrames(const MeshObject& object) {
     if (!object.frames.tangents) return;
     drawTangentFrames(object.welded.positions, object.welded.normals, object.frames.tangents,
@@ -39,26 +62,6 @@ static void meshDraw(int id) {
             drawFrames(*object);
             break;
     }
-}
-
-// Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
-// it and compute its frames, and 3 then uploads it into buffer objects. Modes other than 1, 2 and 3
-// change nothing.
-static void meshSetMode(int id, int renderMode) {
-    unsigned char mode;
-    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
-    if (!object) return;
-    WeldedMesh& welded = object->welded;
-    if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return;
-    object->renderMode = RENDER_VERTEX_ARRAYS;
-    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return;
-    if (!uploadBufferObjects(welded, &object->buffers)) return;
-    object->renderMode = RENDER_BUFFER_OBJECTS;
-    // The frame lines need positions, normals and frames; the rest lives on in the buffers only.
-    free(welded.texcoords);
-    free(welded.indices);
-    welded.texcoords = nullptr;
-    welded.indices = nullptr;
 }
 
 const MeshModule module = {meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw,

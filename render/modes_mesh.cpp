@@ -15,12 +15,8 @@ const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
 static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
 
-// Leaves all state as it found it.
-static void meshDraw(int id) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || drawReadOrListed(*object)) return;
-    if (object->renderMode == RENDER_VERTEX_ARRAYS) drawVertexArrays(object->welded);
-}
+// Defined below, after the conversion: a display list is compiled from what it draws.
+static void meshDraw(int id);
 
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good. This stage has no buffer objects: a
 // request for them welds into vertex arrays. Modes other than 1, 2 and 3 change nothing.
@@ -29,6 +25,13 @@ static void meshSetMode(int id, int renderMode) {
     MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
     if (!object || !weldForVertexArrays(&object->mesh, &object->welded)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;
+}
+
+// Leaves all state as it found it.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || drawReadOrListed(*object)) return;
+    if (object->renderMode == RENDER_VERTEX_ARRAYS) drawVertexArrays(object->welded);
 }
 
 const MeshModule module = {meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw,

@@ -15,17 +15,8 @@ const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
 static int meshLoad(const char* path) { return loadMeshObject(registry, path, readTokensPass); }
 
-// Leaves all state as it found it, both buffer bindings at 0 included.
-static void meshDraw(int id) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || drawReadOrListed(*object)) return;
-    switch (object->renderMode) {
-        case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
-        case RENDER_BUFFER_OBJECTS:
-            drawBufferObjects(object->buffers, object->welded.vertexCount, object->welded.indexCount);
-            break;
-    }
-}
+// Defined below, after the conversion: a display list is compiled from what it draws.
+static void meshDraw(int id);
 
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good. A request for vertex arrays or buffer
 // objects needs the buffer-object extension either way; only a mesh with both normals and texcoords
@@ -43,6 +34,18 @@ static void meshSetMode(int id, int renderMode) {
     if (!uploadBufferObjects(welded, &object->buffers)) return;
     object->renderMode = RENDER_BUFFER_OBJECTS;
     freeWeldedArrays(&welded);
+}
+
+// Leaves all state as it found it, both buffer bindings at 0 included.
+static void meshDraw(int id) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || drawReadOrListed(*object)) return;
+    switch (object->renderMode) {
+        case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
+        case RENDER_BUFFER_OBJECTS:
+            drawBufferObjects(object->buffers, object->welded.vertexCount, object->welded.indexCount);
+            break;
+    }
 }
 
 const MeshModule module = {meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw,
