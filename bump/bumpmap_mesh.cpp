@@ -72,6 +72,13 @@ static void meshSetLightPosition(float x, float y, float z) {
     }
 }
 
-const MeshModule module = {meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition};
+// The framing key's bounds: the sphere around the positions as loaded.
+static bool meshBounds(int id, float centre[3], float* radius) {
+    return findMeshBounds(registry, id, centre, radius);
+}
+
+const MeshModule module = {
+    meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition, meshBounds,
+};
 
 }  // namespace bumpmap_mesh

@@ -6,6 +6,7 @@
 
 #include "bump/bump_pass.h"
 #include "bump/tangent_frames.h"
+#include "core/mesh_bounds.h"
 #include "readers/obj_mesh.h"
 #include "render/weld.h"
 #include "shell/mesh_interface.h"
@@ -16,8 +17,9 @@ namespace bumpmap_mesh {
 // (RENDER_VERTEX_ARRAYS, drawn without textures), or in buffer objects (RENDER_BUFFER_OBJECTS, drawn
 // bump-mapped). Every welded array stays in memory.
 struct MeshObject {
-    TriangleMesh mesh;     // as read; empty after every conversion
-    WeldedMesh welded;     // from RENDER_VERTEX_ARRAYS on
+    TriangleMesh mesh;      // as read; empty after every conversion
+    BoundingSphere bounds;  // around the positions as read
+    WeldedMesh welded;      // from RENDER_VERTEX_ARRAYS on
     TangentFrames frames;  // from RENDER_VERTEX_ARRAYS on, with lightColors; empty if they could not be built
     BumpBuffers buffers;   // RENDER_BUFFER_OBJECTS only
     GLuint displayList;    // RENDER_DISPLAY_LIST only

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "bump/tangent_frames.h"
+#include "core/mesh_bounds.h"
 #include "readers/obj_mesh.h"
 #include "render/render_modes.h"
 #include "render/weld.h"
@@ -17,6 +18,7 @@ namespace tangents_mesh {
 // indices are freed once uploaded; positions, normals and the frames stay for the frame lines).
 struct MeshObject {
     TriangleMesh mesh;      // as read; empty after every conversion
+    BoundingSphere bounds;  // around the positions as read
     WeldedMesh welded;      // from RENDER_VERTEX_ARRAYS on
     TangentFrames frames;   // from RENDER_VERTEX_ARRAYS on; empty if they could not be built
     BufferObjects buffers;  // RENDER_BUFFER_OBJECTS only

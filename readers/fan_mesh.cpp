@@ -10,6 +10,7 @@ namespace fan_mesh {
 // The first triangle of each valid face line at its index, the triangles its fan adds after them.
 struct MeshObject {
     TriangleMesh mesh;
+    BoundingSphere bounds;  // around the positions as loaded
     MeshObject* next;
     int id;
 };
@@ -26,7 +27,13 @@ static void meshDraw(int id) {
     if (variant != VARIANT_POSITIONS) drawTriangles(object->mesh, variant);
 }
 
-const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
-                           meshSetLightPositionIgnored};
+// The framing key's bounds: the sphere around the positions as loaded.
+static bool meshBounds(int id, float centre[3], float* radius) {
+    return findMeshBounds(registry, id, centre, radius);
+}
+
+const MeshModule module = {
+    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+};
 
 }  // namespace fan_mesh

@@ -3,6 +3,7 @@
 // and the file read report through their results, and loadObjFile turns those into messages.
 #pragma once
 
+#include "core/mesh_bounds.h"
 #include "core/obj_fill.h"
 #include "shell/mesh_interface.h"
 
@@ -19,7 +20,9 @@ inline void freeMesh(TriangleMesh* mesh) { freeTriangleMesh(mesh); }
 inline void freeMesh(PolygonMesh* mesh) { freePolygonMesh(mesh); }
 
 // meshLoad of the reading stages: reads path with pass and registers a new record holding the mesh
-// in its field `mesh`. Returns its id, or 0 (and registers nothing) when nothing was loaded.
+// in its field `mesh` and the sphere around its positions in its field `bounds` (computed here once,
+// as later conversions replace the arrays). Returns its id, or 0 (and registers nothing) when nothing
+// was loaded.
 template <typename Record, typename Pass>
 int loadMeshObject(Registry<Record>& registry, const char* path, Pass pass) {
     decltype(Record::mesh) mesh;
@@ -31,5 +34,16 @@ int loadMeshObject(Registry<Record>& registry, const char* path, Pass pass) {
         return 0;
     }
     object->mesh = mesh;
+    object->bounds = boundingSphereOf(mesh.positions, mesh.positionCount);
     return object->id;
+}
+
+// meshBounds of the reading stages: the sphere that loadMeshObject stored in the record with id.
+template <typename Record>
+bool findMeshBounds(const Registry<Record>& registry, int id, float centre[3], float* radius) {
+    const Record* object = meshFind(registry, id);
+    if (!object || isEmpty(object->bounds)) return false;
+    for (int axis = 0; axis < 3; ++axis) centre[axis] = object->bounds.centre[axis];
+    *radius = object->bounds.radius;
+    return true;
 }

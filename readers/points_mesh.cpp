@@ -12,6 +12,7 @@ namespace points_mesh {
 // mesh holds positions only.
 struct MeshObject {
     TriangleMesh mesh;
+    BoundingSphere bounds;  // around the positions as loaded
     int id;
     MeshObject* next;
 };
@@ -26,7 +27,13 @@ static void meshDraw(int id) {
     if (MeshObject* object = meshFind(registry, id)) drawPoints(object->mesh);
 }
 
-const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
-                           meshSetLightPositionIgnored};
+// The framing key's bounds: the sphere around the positions as loaded.
+static bool meshBounds(int id, float centre[3], float* radius) {
+    return findMeshBounds(registry, id, centre, radius);
+}
+
+const MeshModule module = {
+    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+};
 
 }  // namespace points_mesh

@@ -11,6 +11,7 @@ namespace polygons_mesh {
 // One PolygonFace per valid face line; normals and texcoords exist only when the file has them.
 struct MeshObject {
     PolygonMesh mesh;
+    BoundingSphere bounds;  // around the positions as loaded
     MeshObject* next;
     int id;
 };
@@ -27,7 +28,13 @@ static void meshDraw(int id) {
     if (variant != VARIANT_POSITIONS) drawPolygons(object->mesh, variant);
 }
 
-const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
-                           meshSetLightPositionIgnored};
+// The framing key's bounds: the sphere around the positions as loaded.
+static bool meshBounds(int id, float centre[3], float* radius) {
+    return findMeshBounds(registry, id, centre, radius);
+}
+
+const MeshModule module = {
+    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+};
 
 }  // namespace polygons_mesh

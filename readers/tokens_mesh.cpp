@@ -11,6 +11,7 @@ namespace tokens_mesh {
 // As in example_fan, but a corner may give a position alone, or with a texcoord, a normal or both.
 struct MeshObject {
     TriangleMesh mesh;
+    BoundingSphere bounds;  // around the positions as loaded
     MeshObject* next;
     int id;
 };
@@ -26,7 +27,13 @@ static void meshDraw(int id) {
     drawTriangles(object->mesh);
 }
 
-const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
-                           meshSetLightPositionIgnored};
+// The framing key's bounds: the sphere around the positions as loaded.
+static bool meshBounds(int id, float centre[3], float* radius) {
+    return findMeshBounds(registry, id, centre, radius);
+}
+
+const MeshModule module = {
+    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+};
 
 }  // namespace tokens_mesh

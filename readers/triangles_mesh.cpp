@@ -11,6 +11,7 @@ namespace triangles_mesh {
 // Every stored triangle names a position, a texcoord and a normal at each corner.
 struct MeshObject {
     TriangleMesh mesh;
+    BoundingSphere bounds;  // around the positions as loaded
     int id;
     MeshObject* next;
 };
@@ -24,7 +25,13 @@ static void meshDraw(int id) {
     if (MeshObject* object = meshFind(registry, id)) drawTriangles(object->mesh, VARIANT_FULL);
 }
 
-const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
-                           meshSetLightPositionIgnored};
+// The framing key's bounds: the sphere around the positions as loaded.
+static bool meshBounds(int id, float centre[3], float* radius) {
+    return findMeshBounds(registry, id, centre, radius);
+}
+
+const MeshModule module = {
+    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+};
 
 }  // namespace triangles_mesh

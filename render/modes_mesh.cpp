@@ -34,7 +34,13 @@ static void meshDraw(int id) {
     if (object->renderMode == RENDER_VERTEX_ARRAYS) drawVertexArrays(object->welded);
 }
 
-const MeshModule module = {meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw,
-                           meshSetLightPositionIgnored};
+// The framing key's bounds: the sphere around the positions as loaded.
+static bool meshBounds(int id, float centre[3], float* radius) {
+    return findMeshBounds(registry, id, centre, radius);
+}
+
+const MeshModule module = {
+    meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+};
 
 }  // namespace modes_mesh

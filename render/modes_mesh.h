@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "core/mesh_bounds.h"
 #include "readers/obj_mesh.h"
 #include "render/weld.h"
 #include "shell/mesh_interface.h"
@@ -13,9 +14,10 @@ namespace modes_mesh {
 // A mesh as read (RENDER_IMMEDIATE), as a display list, or welded (RENDER_VERTEX_ARRAYS). Each
 // conversion frees the arrays it replaces.
 struct MeshObject {
-    TriangleMesh mesh;   // as read; empty after either conversion
-    WeldedMesh welded;   // RENDER_VERTEX_ARRAYS only
-    GLuint displayList;  // RENDER_DISPLAY_LIST only
+    TriangleMesh mesh;      // as read; empty after either conversion
+    BoundingSphere bounds;  // around the positions as read
+    WeldedMesh welded;      // RENDER_VERTEX_ARRAYS only
+    GLuint displayList;     // RENDER_DISPLAY_LIST only
     unsigned char renderMode;
     MeshObject* next;
     int id;

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "core/mesh_bounds.h"
 #include "readers/obj_mesh.h"
 #include "render/render_modes.h"
 #include "render/weld.h"
@@ -15,6 +16,7 @@ namespace vbo_mesh {
 // objects (RENDER_BUFFER_OBJECTS: the welded arrays are freed once uploaded, their counts stay).
 struct MeshObject {
     TriangleMesh mesh;      // as read; empty after every conversion
+    BoundingSphere bounds;  // around the positions as read
     WeldedMesh welded;      // RENDER_VERTEX_ARRAYS, and the counts vertexCount and indexCount from then on
     BufferObjects buffers;  // RENDER_BUFFER_OBJECTS only
     GLuint displayList;     // RENDER_DISPLAY_LIST only

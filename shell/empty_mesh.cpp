@@ -19,8 +19,9 @@ void meshDraw(int id) {
     meshFind(registry, id);
 }
 
-// Nothing to convert, no textures and nothing that depends on the light: the shell's no-ops.
-const MeshModule module = {meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw,
-                           meshSetLightPositionIgnored};
+// Nothing to convert, no textures and nothing that depends on the light: the shell's no-ops. The
+// files are never read, so there are no bounds to frame either.
+const MeshModule module = {meshLoad, meshSetModeIgnored,          meshLoadTexturesIgnored,
+                           meshDraw, meshSetLightPositionIgnored, nullptr};
 
 }  // namespace empty_mesh

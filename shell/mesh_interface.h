@@ -1,5 +1,5 @@
-// The five operations through which the viewer shell drives a mesh module, and the object registry
-// that every mesh module keeps its records in.
+// The operations through which the viewer shell drives a mesh module, and the object registry that
+// every mesh module keeps its records in.
 #pragma once
 
 #include <new>
@@ -20,6 +20,10 @@ struct MeshModule {
     void (*meshLoadTextures)(int id, const char* bumpPath, const char* basePath);
     void (*meshDraw)(int id);
     void (*meshSetLightPosition)(float x, float y, float z);
+    // Optional, null in a module that cannot tell: the sphere that holds the mesh's finite positions
+    // as loaded, for the framing key. True with centre and *radius set; false, setting nothing, when
+    // the id is unknown or the mesh has no finite position.
+    bool (*meshBounds)(int id, float centre[3], float* radius);
 };
 
 // The operations for a stage that has nothing to do in them: a stage without render modes, without

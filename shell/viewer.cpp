@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "shell/file_chooser.h"
+#include "shell/framing.h"
 #include "shell/gl_check.h"
 
 namespace viewer {
@@ -29,6 +30,7 @@ float rotationY = 0.001f;
 float panX = 0.0f;
 float panY = 0.0f;
 float zoom = 0.0f;
+float viewScale = 1.0f;
 
 int lastMouseX = 0;
 int lastMouseY = 0;
@@ -93,14 +95,15 @@ void reshape(int width, int height) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(width) / height, 0.01f, 500.0);
+    gluPerspective(FIELD_OF_VIEW_DEGREES, static_cast<double>(width) / height, NEAR_DISTANCE * viewScale,
+                   FAR_DISTANCE * viewScale);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
 
 void applyCamera() {
     glLoadIdentity();
-    gluLookAt(0.0, 1.0, 50.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    gluLookAt(EYE_X, EYE_Y, EYE_Z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
     glTranslatef(panX, panY, zoom);
     glRotatef(rotationX, 1.0f, 0.0f, 0.0f);
     glRotatef(rotationY, 0.0f, 1.0f, 0.0f);
@@ -137,13 +140,13 @@ void mouseMotion(int x, int y) {
     const int dx = x - lastMouseX;
     const int dy = y - lastMouseY;
     if (leftButtonDown && trackButtonDown) {
-        zoom += ZOOM_UNITS_PER_PIXEL * dx;
+        zoom += ZOOM_UNITS_PER_PIXEL * viewScale * dx;
     } else if (leftButtonDown) {
         rotationX += ROTATE_DEGREES_PER_PIXEL * dy;
         rotationY += ROTATE_DEGREES_PER_PIXEL * dx;
     } else if (trackButtonDown) {
-        panX += TRACK_UNITS_PER_PIXEL * dx;
-        panY -= TRACK_UNITS_PER_PIXEL * dy;
+        panX += TRACK_UNITS_PER_PIXEL * viewScale * dx;
+        panY -= TRACK_UNITS_PER_PIXEL * viewScale * dy;
     }
     lastMouseX = x;
     lastMouseY = y;
@@ -165,8 +168,29 @@ void loadChosenFile() {
 
 }  // namespace
 
+void frameLoadedMeshes() {
+    if (!mesh.meshBounds) return;
+    BoundingSphere scene;
+    for (int i = 0; i < objectCount; ++i) {
+        BoundingSphere sphere;
+        if (mesh.meshBounds(objectIds[i], sphere.centre, &sphere.radius)) scene = mergeSpheres(scene, sphere);
+    }
+    // The window's size is the viewport that reshape set last.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3] > 0 ? viewport[3] : 1;
+    CameraFraming framing;
+    if (!frameSphere(scene, rotationX, rotationY, static_cast<double>(width) / height, &framing)) return;
+    panX = framing.panX;
+    panY = framing.panY;
+    zoom = framing.zoom;
+    viewScale = framing.viewScale;
+    reshape(width, height);  // the near and far distances follow viewScale
+}
+
 void keyboard(unsigned char key, int, int) {
     if ((key == 'L' || key == 'l') && objectCount < MAX_OBJECTS) loadChosenFile();
+    if (key == 'f' || key == 'F') frameLoadedMeshes();
     switch (key) {
         case 'w': lightPosition[2] += LIGHT_STEP; break;
         case 's': lightPosition[2] -= LIGHT_STEP; break;

@@ -135,8 +135,8 @@ void recordLightPosition(float x, float y, float z) {
     recorder.calls.push_back(format("light %.2f %.2f %.2f", x, y, z));
 }
 
-const MeshModule recordingModule = {recordLoad, recordSetMode, recordLoadTextures, recordDraw,
-                                    recordLightPosition};
+const MeshModule recordingModule = {recordLoad, recordSetMode,       recordLoadTextures,
+                                    recordDraw, recordLightPosition, nullptr};
 
 // --- GL read-back helpers. ------------------------------------------------------------------------
 
