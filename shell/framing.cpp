@@ -12,7 +12,7 @@ constexpr double DEGREES_TO_RADIANS = 3.14159265358979323846 / 180.0;
 
 // The smallest radius framed, as a fraction of the centre's distance from the origin (plus one): a
 // single point, or a mesh too small for float track values to place, is framed as this.
-constexpr double SMALLEST_RADIUS = 1e-5;
+constexpr double SMALLEST_RADIUS = 1e-3;
 
 // point turned as applyCamera turns the scene: about y by rotationY, then about x by rotationX.
 void rotateAsCamera(const float point[3], float rotationX, float rotationY, double out[3]) {
