@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "shell/empty_mesh.h"
+#include "shell/framing.h"
 #include "support/gl_window.h"
 #include "support/harness.h"
 
@@ -94,7 +95,8 @@ struct Recorder {
     size_t loads = 0;
     std::vector<int> drawnIds;
     std::vector<std::vector<double>> modelviewAtDraw;
-    std::vector<std::vector<float>> lightAtDraw;  // GL_LIGHT0's eye-space position when drawn
+    std::vector<std::vector<float>> lightAtDraw;         // GL_LIGHT0's eye-space position when drawn
+    std::vector<std::pair<int, BoundingSphere>> bounds;  // what meshBounds tells of which id
 };
 Recorder recorder;
 
@@ -135,8 +137,24 @@ void recordLightPosition(float x, float y, float z) {
     recorder.calls.push_back(format("light %.2f %.2f %.2f", x, y, z));
 }
 
-const MeshModule recordingModule = {recordLoad, recordSetMode,       recordLoadTextures,
-                                    recordDraw, recordLightPosition, nullptr};
+bool recordBounds(int id, float centre[3], float* radius) {
+    recorder.calls.push_back(format("bounds %d", id));
+    for (const auto& known : recorder.bounds) {
+        if (known.first != id) continue;
+        for (int axis = 0; axis < 3; ++axis) centre[axis] = known.second.centre[axis];
+        *radius = known.second.radius;
+        return true;
+    }
+    return false;
+}
+
+// The module without the optional bounds, and with them.
+const MeshModule recordingModule = {
+    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, nullptr,
+};
+const MeshModule boundedModule = {
+    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, recordBounds,
+};
 
 // --- GL read-back helpers. ------------------------------------------------------------------------
 
@@ -225,6 +243,7 @@ class ViewerGL : public ::testing::Test {
         ASSERT_TRUE(windowCreated) << "these tests need an X server named by DISPLAY";
         recorder = Recorder();
         viewer::bindMeshModule(recordingModule);
+        viewer::viewScale = 1.0f;  // as at the start, before any framing
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -621,6 +640,136 @@ TEST_F(ViewerGL, LoadKeyStopsAskingOnceTwentyObjectsAreLoaded) {
     ASSERT_GT(getline(&line, &capacity, stdin), 0);
     EXPECT_STREQ(line, "m22.obj\n");
     free(line);
+}
+
+// --- The framing key.
+// -----------------------------------------------------------------------------------------------
+
+BoundingSphere sphere(float x, float y, float z, float radius) {
+    BoundingSphere s;
+    s.centre[0] = x;
+    s.centre[1] = y;
+    s.centre[2] = z;
+    s.radius = radius;
+    return s;
+}
+
+// The near and far distances of the current perspective projection.
+void projectionDistances(double& nearDistance, double& farDistance) {
+    double projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const double a = projection[10], b = projection[14];
+    nearDistance = b / (a - 1);
+    farDistance = b / (a + 1);
+}
+
+TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
+    viewer::bindMeshModule(boundedModule);
+    viewer::reshape(WIDTH, HEIGHT);
+    setLight(1.0f, 2.0f, 3.0f);
+    // Two meshes far apart, and one that cannot tell its bounds.
+    setObjects({3, 7, 5});
+    recorder.bounds = {{3, sphere(0, 50, 0, 10)}, {5, sphere(0, -50, 0, 10)}};
+    const Camera start = {30.0f, 40.0f, 1.0f, 2.0f, 3.0f};
+    CameraFraming expected;
+    ASSERT_TRUE(frameSphere(sphere(0, 0, 0, 60), start.rotationX, start.rotationY, double(WIDTH) / HEIGHT,
+                            &expected));
+
+    for (unsigned char key : {'f', 'F'}) {
+        SCOPED_TRACE(format("key %c", key));
+        setCamera(start);
+        recorder.calls.clear();
+
+        viewer::keyboard(key, 0, 0);
+
+        EXPECT_EQ(recorder.calls,
+                  (std::vector<std::string>{"bounds 3", "bounds 7", "bounds 5", "light 1.00 2.00 3.00"}));
+        EXPECT_EQ(viewer::rotationX, start.rotationX);
+        EXPECT_EQ(viewer::rotationY, start.rotationY);
+        EXPECT_FLOAT_EQ(viewer::panX, expected.panX);
+        EXPECT_FLOAT_EQ(viewer::panY, expected.panY);
+        EXPECT_FLOAT_EQ(viewer::zoom, expected.zoom);
+        EXPECT_FLOAT_EQ(viewer::viewScale, expected.viewScale);
+        expectVector4(viewer::lightPosition, 1.0f, 2.0f, 3.0f, 1.0f);
+        // The projection follows at once: the near and far distances grow with the framed distance.
+        double nearDistance = 0, farDistance = 0;
+        projectionDistances(nearDistance, farDistance);
+        EXPECT_NEAR(nearDistance / (0.01 * expected.viewScale), 1.0, 1e-3);
+        // GL keeps the matrix in floats, from which the far distance comes back to a percent.
+        EXPECT_NEAR(farDistance / (500.0 * expected.viewScale), 1.0, 1e-2);
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+    }
+
+    // The projection keeps the framed distances on a later reshape, and tracking and zooming move by
+    // steps as much larger: a framed scene is handled as one of the start size.
+    viewer::reshape(200, 600);
+    double nearDistance = 0, farDistance = 0;
+    projectionDistances(nearDistance, farDistance);
+    EXPECT_NEAR(nearDistance / (0.01 * expected.viewScale), 1.0, 1e-3);
+    viewer::leftButtonDown = false;
+    viewer::trackButtonDown = true;
+    viewer::lastMouseX = 100;
+    viewer::lastMouseY = 100;
+    viewer::mouseMotion(110, 95);
+    EXPECT_NEAR(viewer::panX, expected.panX + 2.0f * expected.viewScale, 1e-4 * expected.viewScale);
+    EXPECT_NEAR(viewer::panY, expected.panY + 1.0f * expected.viewScale, 1e-4 * expected.viewScale);
+    viewer::leftButtonDown = true;
+    viewer::mouseMotion(90, 95);
+    EXPECT_NEAR(viewer::zoom, expected.zoom - 4.0f * expected.viewScale, 1e-4 * expected.viewScale);
+    viewer::trackButtonDown = false;
+    viewer::leftButtonDown = false;
+}
+
+TEST_F(ViewerGL, FrameKeyChangesNothingWithoutBounds) {
+    struct Case {
+        const char* name;
+        const MeshModule* module;
+        std::vector<int> objects;
+        std::vector<std::pair<int, BoundingSphere>> bounds;
+        std::vector<std::string> calls;
+    };
+    const std::string light = "light 0.00 10.00 0.00";
+    const Case cases[] = {
+        {"nothing loaded", &boundedModule, {}, {{1, sphere(0, 0, 0, 1)}}, {light}},
+        {"a module without the operation", &recordingModule, {1}, {}, {light}},
+        {"no loaded mesh tells its bounds",
+         &boundedModule,
+         {1, 2},
+         {{4, sphere(0, 0, 0, 1)}},
+         {"bounds 1", "bounds 2", light}},
+        // A sphere whose framing would put the camera out of floats' range.
+        {"bounds too large to frame",
+         &boundedModule,
+         {1},
+         {{1, sphere(0, 0, 0, 3e38f)}},
+         {"bounds 1", light}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer::bindMeshModule(*c.module);
+        viewer::reshape(WIDTH, HEIGHT);
+        double before[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, before);
+        setLight(0.0f, 10.0f, 0.0f);
+        setObjects(c.objects);
+        recorder = Recorder();
+        recorder.bounds = c.bounds;
+        const Camera start = {10.0f, 20.0f, 1.0f, 2.0f, 3.0f};
+        setCamera(start);
+
+        viewer::keyboard('f', 0, 0);
+
+        EXPECT_EQ(recorder.calls, c.calls);
+        EXPECT_EQ(viewer::panX, start.panX);
+        EXPECT_EQ(viewer::panY, start.panY);
+        EXPECT_EQ(viewer::zoom, start.zoom);
+        EXPECT_EQ(viewer::viewScale, 1.0f);
+        double after[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, after);
+        expectMatrixNear(after, before, 0.0);
+    }
 }
 
 // --- The frame.
