@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ const unsigned char BACKGROUND[3] = {128, 128, 128};
 
 // Where the pixels that are not background lie, against the window.
 struct Coverage {
-    bool centred;  // the middle of their box within 3% of the shorter side from the window's middle
-    double fill;   // the longer side of their box over the window's shorter side
+    // The middle of their box within 8% of the shorter side from the window's middle. The bounding
+    // sphere's centre goes to the very middle; but seen in perspective, the nearer end of a long mesh
+    // turned towards the eye looks larger than the farther one, which moves the box's middle.
+    bool centred;
+    double fill;  // the longer side of their box over the window's shorter side
     std::string text;
 };
 
@@ -29,8 +33,8 @@ Coverage coverageOf(const Image& image) {
     const double middleX = 0.5 * (blob.minX + blob.maxX + 1), middleY = 0.5 * (blob.minY + blob.maxY + 1);
     const double longer = std::max(blob.maxX - blob.minX + 1, blob.maxY - blob.minY + 1);
     Coverage coverage;
-    coverage.centred = blob.count > 0 && std::fabs(middleX - 0.5 * image.width) <= 0.03 * shorter &&
-                       std::fabs(middleY - 0.5 * image.height) <= 0.03 * shorter;
+    coverage.centred = blob.count > 0 && std::fabs(middleX - 0.5 * image.width) <= 0.08 * shorter &&
+                       std::fabs(middleY - 0.5 * image.height) <= 0.08 * shorter;
     coverage.fill = longer / shorter;
     coverage.text = std::to_string(blob.count) + " pixels in x " + std::to_string(blob.minX) + ".." +
                     std::to_string(blob.maxX) + ", y " + std::to_string(blob.minY) + ".." +
@@ -41,6 +45,17 @@ Coverage coverageOf(const Image& image) {
 bool framed(const Image& image) {
     const Coverage coverage = coverageOf(image);
     return coverage.centred && coverage.fill >= 0.4 && coverage.fill <= 0.95;
+}
+
+// Whether the light marker, and nothing else, is where the light at (x, 10, 0) shows under the start
+// camera.
+bool markerAt(const Image& image, double x) {
+    const double light[3] = {x, 10.0, 0.0};
+    double windowX = 0, windowY = 0;
+    projectPoint(CameraModel(), light, image.width, image.height, windowX, windowY);
+    const Blob blob = findBlob(image, BACKGROUND);
+    return blob.count > 0 && blob.maxX - blob.minX < 12 && std::fabs(blob.centreX - windowX) <= 1.0 &&
+           std::fabs(blob.centreY - windowY) <= 1.0;
 }
 
 // One run of a program on a server of its own, with a folder for the meshes it loads.
@@ -88,40 +103,52 @@ void expectFramedAfter(const App& app, const std::string& key, const std::string
     EXPECT_LE(coverage.fill, 0.95) << coverage.text;
 }
 
-TEST(FramingProgram, TinyHugeAndOffCentreMeshesFillTheViewAfterF) {
-    struct Case {
-        const char* shot;
-        const char* program;
-        double centre[3], radii[3];
-        int turnX, turnY;  // a drag before f: the rotation stays as it is
-        const char* key;
-    };
-    const Case cases[] = {
-        // A scan in metres: 0.15 units across, one pixel at the start view.
-        {"tiny", "example_vbo", {0.01, 0.02, 0.0}, {0.075, 0.07, 0.06}, 0, 0, "f"},
-        // 500 units across: at the start the eye is inside it.
-        {"huge", "example_tokens", {0.0, 0.0, 0.0}, {250.0, 240.0, 230.0}, 0, 0, "F"},
-        // A figure 100 units tall standing on its origin, seen turned: at the start only its feet show.
-        {"off-centre", "example_polygons", {0.0, 50.0, 0.0}, {15.0, 50.0, 12.0}, 60, 80, "f"},
-        {"off-centre-bumpmap", "example_bumpmap", {0.0, 50.0, 0.0}, {15.0, 50.0, 12.0}, -90, 30, "f"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.shot) + " in " + c.program);
-        ProgramRun run;
-        ASSERT_NO_FATAL_FAILURE(start(run, c.program));
-        if (c.turnX || c.turnY) {
-            ASSERT_NO_FATAL_FAILURE(turn(run.app, c.turnX, c.turnY));
-        }
-        ASSERT_NO_FATAL_FAILURE(load(run, "mesh.obj", ellipsoidObj(c.centre, c.radii)));
-        const Image before = settled(run.app);
-        EXPECT_FALSE(framed(before)) << "framed before f: " << coverageOf(before).text;
-        ASSERT_NO_FATAL_FAILURE(expectFramedAfter(run.app, c.key, std::string("framing-") + c.shot));
-        EXPECT_EQ(readStandardError(run.app), "");
-        EXPECT_TRUE(stopApp(run.app)) << readStandardError(run.app);
+// A mesh that the start view cannot show, in a program, seen after a drag that turns the scene (the
+// rotation stays as it is) and the key that frames it.
+struct FramingCase {
+    const char* name;
+    const char* program;
+    double centre[3], radii[3];
+    int turnX, turnY;
+    const char* key;
+};
+
+const FramingCase FRAMING_CASES[] = {
+    // A scan in metres: 0.15 units across, one pixel at the start view.
+    {"tiny", "example_vbo", {0.01, 0.02, 0.0}, {0.075, 0.07, 0.06}, 0, 0, "f"},
+    // 500 units across: at the start the eye is inside it.
+    {"huge", "example_tokens", {0.0, 0.0, 0.0}, {250.0, 240.0, 230.0}, 0, 0, "F"},
+    // A figure 100 units tall standing on its origin, seen turned: at the start only its feet show.
+    {"off_centre", "example_polygons", {0.0, 50.0, 0.0}, {15.0, 50.0, 12.0}, 60, 80, "f"},
+    {"off_centre_bumpmap", "example_bumpmap", {0.0, 50.0, 0.0}, {15.0, 50.0, 12.0}, -90, 30, "f"},
+};
+
+// Test names and failure messages name the case.
+void PrintTo(const FramingCase& framingCase, std::ostream* out) { *out << framingCase.name; }
+
+class FramingProgram : public ::testing::TestWithParam<FramingCase> {};
+
+TEST_P(FramingProgram, FillsTheViewAfterF) {
+    const FramingCase& c = GetParam();
+    ProgramRun run;
+    ASSERT_NO_FATAL_FAILURE(start(run, c.program));
+    if (c.turnX || c.turnY) {
+        ASSERT_NO_FATAL_FAILURE(turn(run.app, c.turnX, c.turnY));
     }
+    ASSERT_NO_FATAL_FAILURE(load(run, "mesh.obj", ellipsoidObj(c.centre, c.radii)));
+    const Image before = settled(run.app);
+    EXPECT_FALSE(framed(before)) << "framed before f: " << coverageOf(before).text;
+    ASSERT_NO_FATAL_FAILURE(expectFramedAfter(run.app, c.key, std::string("framing-") + c.name));
+    EXPECT_EQ(readStandardError(run.app), "");
+    EXPECT_TRUE(stopApp(run.app)) << readStandardError(run.app);
 }
 
-TEST(FramingProgram, NonFiniteCoordinatesAreLeftOutOfTheFraming) {
+INSTANTIATE_TEST_SUITE_P(Meshes, FramingProgram, ::testing::ValuesIn(FRAMING_CASES),
+                         [](const ::testing::TestParamInfo<FramingCase>& tested) {
+                             return tested.param.name;
+                         });
+
+TEST(FramingKey, LeavesNonFiniteCoordinatesOutOfTheFraming) {
     // The tiny mesh with positions after it that no face uses, read as infinities and not-a-number.
     const double centre[3] = {0.0, 0.0, 0.0}, radii[3] = {0.075, 0.075, 0.075};
     const std::string damaged = ellipsoidObj(centre, radii) + "v 1e39 -1e39 0\nv nan 0 0\nv 0 inf 0\n";
@@ -132,7 +159,7 @@ TEST(FramingProgram, NonFiniteCoordinatesAreLeftOutOfTheFraming) {
     EXPECT_TRUE(stopApp(run.app)) << readStandardError(run.app);
 }
 
-TEST(FramingProgram, FChangesNothingWithoutBounds) {
+TEST(FramingKey, ChangesNothingWithoutBounds) {
     struct Case {
         const char* why;
         const char* program;
@@ -150,17 +177,17 @@ TEST(FramingProgram, FChangesNothingWithoutBounds) {
         if (!c.mesh.empty()) {
             ASSERT_NO_FATAL_FAILURE(load(run, "mesh.obj", c.mesh));
         }
+        // Keys are handled in turn: the marker where the light keys put it, under the start camera,
+        // shows that f and F before the last of them have been handled, and changed nothing.
         ASSERT_TRUE(keys(run.app, {"d"}));
-        const Image before = settled(run.app);
-        // Keys are handled in turn: once the light has moved, f and F have been handled too. The
-        // light moved back must give the picture from before them.
+        const Image before = waitForPicture(run.app, [](const Image& image) { return markerAt(image, 0.2); });
+        ASSERT_TRUE(markerAt(before, 0.2));
         ASSERT_TRUE(keys(run.app, {"f", "F", "d"}));
-        waitForPicture(run.app, [&](const Image& image) { return image.rgb != before.rgb; });
-        ASSERT_TRUE(keys(run.app, {"a"}));
-        const Image after = waitForSettledPicture(
-            run.app, [&](const Image& image) { return image.rgb == before.rgb; }, 10.0);
+        const Image after = waitForPicture(run.app, [](const Image& image) { return markerAt(image, 0.4); });
         saveShot(after, std::string("framing-none-") + c.program);
-        EXPECT_EQ(pictureDifferences(before, after), "");
+        EXPECT_TRUE(markerAt(after, 0.4)) << "the camera moved";
+        EXPECT_EQ(findBlob(after, BACKGROUND).count, findBlob(before, BACKGROUND).count)
+            << "nothing but the marker is drawn";
         EXPECT_TRUE(stopApp(run.app)) << readStandardError(run.app);
     }
 }
