@@ -12,7 +12,10 @@
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
     *bytes = FileBytes{};
     FILE* file = fopen(path, "rb");
-    if (!file) return FILE_CANNOT_OPEN;
+    if (!file) {
+        snprintf(reason, reasonSize, "%s", strerror(errno));
+        return FILE_CANNOT_OPEN;
+    }
 
     // Start with room for the size the file has now, and grow when it gives more: pipes, and files
     // that grow while they are read, work the same way.

@@ -1,6 +1,5 @@
 // The whole-file read of the OBJ and TGA readers: all bytes of a file in one zero-terminated block.
-// Errors come back as a FileReadResult, with a short reason when the file opened but could not be read;
-// nothing is printed.
+// Errors come back as a FileReadResult with a short reason; nothing is printed.
 #pragma once
 
 #include <cstddef>
@@ -14,11 +13,11 @@ struct FileBytes {
 
 enum FileReadResult {
     FILE_READ_OK,
-    FILE_CANNOT_OPEN,  // fopen failed: the caller stays silent
+    FILE_CANNOT_OPEN,  // fopen failed: reason says why
     FILE_READ_FAILED,  // opened, but reading failed or memory ran out: reason says why
 };
 
-// Reads the whole file at path. On FILE_READ_FAILED, reason (reasonSize bytes) holds a short text: the
-// system's error text, or "out of memory".
+// Reads the whole file at path. On failure, reason (reasonSize bytes) holds a short text: the system's
+// error text ("No such file or directory"), or "out of memory".
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
 void freeFileBytes(FileBytes* bytes);

@@ -156,29 +156,30 @@ struct CornerList {
 bool reserveCorners(CornerList* list, uint32_t needed);
 
 // Reads the corner tokens of a face line into list; *count is the number of tokens. readCorner is
-// the reader's corner reader: readCorner(text, corner, &ok) reads the token that starts at text (not a
-// blank) into corner, clears ok when it cannot, and returns where the token ends; it may change the
-// line, so that a token can be cut out of it in place. A token that cannot be read or resolved makes
-// *valid false (the tokens after it are still counted, not read). False when memory ran out.
+// the reader's corner reader: readCorner(text, corner, &fault) reads the token that starts at text (not
+// a blank) into corner, sets fault to why when it cannot (FACE_NOT_A_NUMBER, FACE_OTHER_FORM), and
+// returns where the token ends; it may change the line, so that a token can be cut out of it in place.
+// *fault is FACE_KEPT, or why the first token that cannot be read or resolved fails (the tokens after
+// it are still counted, not read). False when memory ran out.
 // A template, so that the corner reader is compiled into the loop.
 template <typename CornerReader>
 bool readFaceCorners(char* text, CornerReader&& readCorner, const VertexArrays& v, CornerList* list,
-                     uint32_t* count, bool* valid) {
+                     uint32_t* count, FaceFault* fault) {
     uint32_t k = 0;
-    bool ok = true;
+    FaceFault why = FACE_KEPT;
     for (;;) {
         while (*text == ' ' || *text == '\t') ++text;
         if (*text == '\0') break;
         if (k == list->capacity && !reserveCorners(list, k + 1)) return false;
         Corner* corner = &list->corners[k++];
-        if (!ok) {
+        if (why != FACE_KEPT) {
             text = tokenEnd(text);
             continue;
         }
-        text = readCorner(text, corner, &ok);
-        ok = ok && resolveCorner(corner, v);
+        text = readCorner(text, corner, &why);
+        if (why == FACE_KEPT && !resolveCorner(corner, v)) why = FACE_NO_SUCH_VERTEX;
     }
     *count = k;
-    *valid = ok;
+    *fault = why;
     return true;
 }

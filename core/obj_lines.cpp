@@ -10,6 +10,7 @@ void startLines(LineCursor* cursor, const char* bytes, size_t size) {
     *cursor = LineCursor{};
     cursor->next = cursor->start = bytes;
     cursor->end = bytes + size;
+    if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) cursor->next += 3;  // a byte-order mark
 }
 
 void startLinesInPlace(LineCursor* cursor, char* bytes, size_t size) {

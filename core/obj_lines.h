@@ -12,7 +12,9 @@
 // - "\n" and "\r\n" end a line, and neither is part of the line;
 // - a line whose last character is a backslash continues on the next one: the backslash and the line
 //   end become one blank;
-// - bytes after a NUL inside a line are kept but, as for any C string, not seen by the parsers.
+// - bytes after a NUL inside a line are kept but, as for any C string, not seen by the parsers;
+// - a UTF-8 byte-order mark (EF BB BF) at the start of the text, which some exporters write, is no
+//   part of the first line.
 // A cursor either copies each line into a buffer of its own (the text stays as it is), or assembles
 // it where it lies in the text (no copy; the text is changed up to the end of the line handed out).
 struct LineCursor {
@@ -56,11 +58,34 @@ struct ObjCounts {
     uint32_t faceCount = 0;
 };
 
-// How a reading went: the counting pass sets failure only, a filling pass both.
-struct ObjReadReport {
-    uint32_t skippedFaces = 0;      // faces left out: a corner is not a number, or an index names no entry
-    const char* failure = nullptr;  // why nothing was read ("out of memory", ...), or null
+// Why a filling pass left a face line out; FACE_KEPT for a face it stores.
+enum FaceFault {
+    FACE_KEPT,
+    FACE_NEEDS_TEXCOORDS_AND_NORMALS,  // the file lacks vt or vn lines, which the stage's every face needs
+    FACE_FEW_CORNERS,                  // fewer than three corners
+    FACE_OTHER_FORM,      // a corner not in the file's corner form ("1//1" where "p/t/n" is read)
+    FACE_NO_SUCH_VERTEX,  // an index that names no entry of its kind
+    FACE_NOT_A_NUMBER,    // a corner with an index that is not a number
+    FACE_FAULTS
 };
+
+// How a reading went: the counting pass sets failure only, a filling pass the rest too.
+struct ObjReadReport {
+    uint32_t skippedFaces = 0;              // faces left out, for any reason
+    uint32_t skippedFor[FACE_FAULTS] = {};  // faces left out by reason; skippedFaces is their sum
+    const char* failure = nullptr;          // why nothing was read ("out of memory", ...), or null
+};
+
+// Stores the counts of faces left out, by reason, in report, and their sum. The entry of FACE_KEPT
+// counts the face lines beyond those the counting pass found, which two passes over the same bytes
+// never meet.
+inline void setSkippedFaces(ObjReadReport* report, const uint32_t skipped[FACE_FAULTS]) {
+    report->skippedFaces = 0;
+    for (int fault = 0; fault < FACE_FAULTS; ++fault) {
+        report->skippedFor[fault] = skipped[fault];
+        report->skippedFaces += skipped[fault];
+    }
+}
 
 // The counting pass, the first of every reader's two. False, with report->failure set, when a count
 // would pass INT_MAX or memory ran out.

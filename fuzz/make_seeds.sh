@@ -27,6 +27,7 @@ obj pentagon 'v 0 0 0\nv 2 0 0\nv 3 1 0\nv 1 2 0\nv -1 1 0\nf 1 2 3 4 5\nf 5 4 3
 obj relative "${TRIANGLE}f -3 -2 -1\nv 0 0 1\nvt 0 0\nvt 1 1\nvn 1 0 0\nf -4/-2/-1 -1/-1/-1 -2/-2/-1\n"
 obj face_before_vertices "f 1 2 3\n${TRIANGLE}"
 obj comments_and_blank_lines "# a comment\n\n   \n\t\nmtllib scene.mtl\no thing\ng side top\ns 1\nusemtl red\n${TRIANGLE}# f 1 2 3\nf 1 2 3 # after\n"
+obj byte_order_mark "\xEF\xBB\xBF${TRIANGLE}vt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n"
 obj indented_keywords "  v 0 0 0\n\tv 1 0 0\n \tv 0 1 0\n\t f\t1\t2\t3\n  vn 0 0 1\n vt 0 0\n"
 obj crlf 'v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nvt 0 0\r\nvn 0 0 1\r\nf 1/1/1 2/1/1 3/1/1\r\n\r\n'
 obj lone_carriage_returns 'v 0 0 0\rv 9 9 9\nv 1 0 0\nv 0 1 0\r\nf 1 2 3\r'

@@ -13,12 +13,12 @@
 
 namespace {
 
-// The logical lines of a text: "\n" or "\r\n" ends one, and a backslash at the end of one joins it
-// to the next with a blank.
+// The logical lines of a text after its UTF-8 byte-order mark, if any: "\n" or "\r\n" ends one, and a
+// backslash at the end of one joins it to the next with a blank.
 std::vector<std::string> splitLines(const char* bytes, size_t size) {
     std::vector<std::string> lines;
     std::string line;
-    size_t at = 0;
+    size_t at = size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;  // a byte-order mark
     while (at < size) {
         const char* feed = static_cast<const char*>(memchr(bytes + at, '\n', size - at));
         size_t stop = feed ? size_t(feed - bytes) : size;

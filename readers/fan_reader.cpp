@@ -9,8 +9,8 @@
 bool readFanPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                  ObjReadReport* report) {
     FaceForm form = faceForm(counts.normalCount, counts.texcoordCount);
-    auto readCorner = [form](char* text, Corner* corner, bool* ok) {
-        return readCornerFixed(text, form, corner, ok);
+    auto readCorner = [form](char* text, Corner* corner, FaceFault* fault) {
+        return readCornerFixed(text, form, corner, fault);
     };
     return readFans(bytes, size, counts, readCorner, mesh, report);
 }

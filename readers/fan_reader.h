@@ -36,14 +36,14 @@ bool readFans(char* bytes, size_t size, const ObjCounts& counts, CornerReader&& 
     if (!startTriangleMesh(counts, counts.faceCount, mesh)) return failOutOfMemory(mesh, report);
     mesh->triangleCount = counts.faceCount;
     CornerList list;
-    uint32_t faceSlot = 0, skipped = 0;
+    uint32_t faceSlot = 0, skipped[FACE_FAULTS] = {};
     VertexArrays v = vertexArrays(counts, mesh->positions, mesh->normals, mesh->texcoords);
     bool finished = fillLines(bytes, size, &v, [&](char* rest, VertexArrays& vertices) {
         uint32_t k;
-        bool valid;
-        if (!readFaceCorners(rest, readCorner, vertices, &list, &k, &valid)) return false;
-        if (!valid || k < 3 || faceSlot >= counts.faceCount) {
-            ++skipped;
+        FaceFault fault;
+        if (!readFaceCorners(rest, readCorner, vertices, &list, &k, &fault)) return false;
+        if (fault != FACE_KEPT || k < 3 || faceSlot >= counts.faceCount) {
+            ++skipped[fault == FACE_KEPT && k < 3 ? FACE_FEW_CORNERS : fault];
             return true;
         }
         return storeFan(mesh, faceSlot++, list.corners, k);
@@ -52,6 +52,6 @@ bool readFans(char* bytes, size_t size, const ObjCounts& counts, CornerReader&& 
     if (!finished) return failOutOfMemory(mesh, report);
     closeFaceSlots(mesh, faceSlot, counts.faceCount);
     setVertexCounts(v, mesh);
-    report->skippedFaces = skipped;
+    setSkippedFaces(report, skipped);
     return true;
 }

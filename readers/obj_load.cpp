@@ -4,6 +4,39 @@
 #include <cstdio>
 
 #include "core/file_bytes.h"
+#include "core/obj_diagnosis.h"
+
+// What the faces-left-out line says of the faces left out for each reason, after their count.
+static const char* const LEFT_OUT_FOR[FACE_FAULTS] = {
+    nullptr,  // FACE_KEPT: faces beyond those counted, which no reading meets
+    "as the file has no vt or no vn lines, and this stage needs both",
+    "with fewer than three corners",
+    "with a corner that does not fit the file's corner form",
+    "with an index that names no vertex",
+    "with a corner that is not a number",
+};
+
+// One "[ERROR] " line for the faces left out: with one reason, "left out 3 faces with fewer than three
+// corners"; with several, each after its count: "left out 5 faces: 2 with ..., 3 with ...".
+static void reportLeftOut(const char* path, const ObjReadReport& report) {
+    int reasons = 0;
+    for (int fault = 0; fault < FACE_FAULTS; ++fault)
+        reasons += LEFT_OUT_FOR[fault] && report.skippedFor[fault];
+    char list[512] = "";
+    size_t used = 0;
+    for (int fault = 0; fault < FACE_FAULTS; ++fault) {
+        uint32_t count = report.skippedFor[fault];
+        if (!LEFT_OUT_FOR[fault] || !count) continue;
+        const char* separator = used ? ", " : reasons > 1 ? ": " : " ";
+        int written =
+            reasons > 1
+                ? snprintf(list + used, sizeof list - used, "%s%u %s", separator, count, LEFT_OUT_FOR[fault])
+                : snprintf(list + used, sizeof list - used, "%s%s", separator, LEFT_OUT_FOR[fault]);
+        if (written > 0) used += size_t(written);
+    }
+    fprintf(stderr, "[ERROR] %s: left out %u face%s%s\n", path, report.skippedFaces,
+            report.skippedFaces == 1 ? "" : "s", list);
+}
 
 template <typename Pass, typename Mesh>
 static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
@@ -11,11 +44,17 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
     FileBytes bytes;
     char reason[128];
     FileReadResult result = readFileBytes(path, &bytes, reason, sizeof reason);
-    if (result == FILE_CANNOT_OPEN) return false;
+    if (result == FILE_CANNOT_OPEN) {
+        fprintf(stderr, "[ERROR] Cannot open %s: %s\n", path, reason);
+        return false;
+    }
     if (result == FILE_READ_FAILED) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, reason);
         return false;
     }
+    // An OBJ file says so in its first lines, so this look stops at once; only a file that is no OBJ
+    // (a picture, an empty file) is walked through.
+    bool objContent = hasObjLine(bytes.data, bytes.size);
     ObjReadReport report;
     bool loaded = readObjBytes(bytes.data, bytes.size, pass, mesh, &report);
     freeFileBytes(&bytes);
@@ -23,11 +62,10 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, report.failure);
         return false;
     }
-    if (report.skippedFaces) {
-        fprintf(stderr,
-                "[ERROR] %s: left out %u face%s with a corner that is not a number or names no vertex\n",
-                path, report.skippedFaces, report.skippedFaces == 1 ? "" : "s");
+    if (!objContent) {
+        fprintf(stderr, "[ERROR] %s: no OBJ content (no vertex, face, comment or other OBJ line)\n", path);
     }
+    if (report.skippedFaces) reportLeftOut(path, report);
     return true;
 }
 

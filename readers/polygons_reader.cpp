@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "core/obj_diagnosis.h"
+
 static bool startPolygonMesh(const ObjCounts& counts, PolygonMesh* mesh);
 static bool storePolygon(PolygonFace* face, const Corner* corners, uint32_t k, bool normals, bool texcoords);
 
@@ -11,18 +13,18 @@ bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, Polygon
                       ObjReadReport* report) {
     if (!startPolygonMesh(counts, mesh)) return failOutOfMemory(mesh, report);
     FaceForm form = faceForm(counts.normalCount, counts.texcoordCount);
-    auto readCorner = [form](char* text, Corner* corner, bool* ok) {
-        return readCornerFixed(text, form, corner, ok);
+    auto readCorner = [form](char* text, Corner* corner, FaceFault* fault) {
+        return readCornerFixed(text, form, corner, fault);
     };
     CornerList list;
-    uint32_t skipped = 0;
+    uint32_t skipped[FACE_FAULTS] = {};
     VertexArrays v = vertexArrays(counts, mesh->positions, mesh->normals, mesh->texcoords);
     bool finished = fillLines(bytes, size, &v, [&](char* rest, VertexArrays& vertices) {
         uint32_t k;
-        bool valid;
-        if (!readFaceCorners(rest, readCorner, vertices, &list, &k, &valid)) return false;
-        if (!valid || mesh->faceCount >= counts.faceCount) {
-            ++skipped;
+        FaceFault fault;
+        if (!readFaceCorners(rest, readCorner, vertices, &list, &k, &fault)) return false;
+        if (fault != FACE_KEPT || mesh->faceCount >= counts.faceCount) {
+            ++skipped[fault];
             return true;
         }
         PolygonFace* face = &mesh->faces[mesh->faceCount];
@@ -34,7 +36,7 @@ bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, Polygon
     free(list.corners);
     if (!finished) return failOutOfMemory(mesh, report);
     setVertexCounts(v, mesh);
-    report->skippedFaces = skipped;
+    setSkippedFaces(report, skipped);
     return true;
 }
 
@@ -89,6 +91,13 @@ FaceForm faceForm(uint32_t normalCount, uint32_t texcoordCount) {
     if (texcoordCount) return FORM_TEXCOORD;
     if (normalCount) return FORM_NORMAL;
     return FORM_POSITION;
+}
+
+FaceFault formFault(const char* token, const char* end, FaceForm form) {
+    bool texcoord = form == FORM_FULL || form == FORM_TEXCOORD;
+    bool normal = form == FORM_FULL || form == FORM_NORMAL;
+    FaceFault fault = cornerFault(token, end, texcoord, normal, true);
+    return fault == FACE_KEPT ? FACE_OTHER_FORM : fault;
 }
 
 bool readCornerInForm(const char* token, FaceForm form, int* position, int* normal, int* texcoord) {

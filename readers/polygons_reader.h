@@ -31,14 +31,18 @@ FaceForm faceForm(uint32_t normalCount, uint32_t texcoordCount);
 // false when any of them could not be read.
 bool readCornerInForm(const char* token, FaceForm form, int* position, int* normal, int* texcoord);
 
+// Why the token token[0 .. end) does not read in form: FACE_NOT_A_NUMBER or FACE_OTHER_FORM.
+FaceFault formFault(const char* token, const char* end, FaceForm form);
+
 // The corner reader of readFaceCorners in form: cuts the token that starts at text out of its line,
 // reads it with readCornerInForm, and puts the line back as it was. Inline, so that the polygon and
 // fan passes compile it into their loops.
-inline char* readCornerFixed(char* text, FaceForm form, Corner* corner, bool* ok) {
+inline char* readCornerFixed(char* text, FaceForm form, Corner* corner, FaceFault* fault) {
     char* end = tokenEnd(text);
     char kept = *end;
     *end = '\0';
-    if (!readCornerInForm(text, form, &corner->position, &corner->normal, &corner->texcoord)) *ok = false;
+    if (!readCornerInForm(text, form, &corner->position, &corner->normal, &corner->texcoord))
+        *fault = formFault(text, end, form);
     *end = kept;
     return end;
 }

@@ -5,12 +5,12 @@
 #include "core/obj_fill.h"
 #include "readers/fan_reader.h"
 
-static char* readCornerAnyForm(char* text, Corner* corner, bool* ok);
+static char* readCornerAnyForm(char* text, Corner* corner, FaceFault* fault);
 
 bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report) {
-    auto readCorner = [](char* text, Corner* corner, bool* ok) {
-        return readCornerAnyForm(text, corner, ok);
+    auto readCorner = [](char* text, Corner* corner, FaceFault* fault) {
+        return readCornerAnyForm(text, corner, fault);
     };
     return readFans(bytes, size, counts, readCorner, mesh, report);
 }
@@ -25,7 +25,7 @@ static inline const char* indexAt(const char* text, int* value) {
 // Reads a corner exactly as parseFaceToken reads it. The shapes exporters write (p, p/t, p//n, p/t/,
 // p/t/n) are read straight from the line in one walk; any other token is cut out and given to
 // parseFaceToken.
-static char* readCornerAnyForm(char* text, Corner* corner, bool* ok) {
+static char* readCornerAnyForm(char* text, Corner* corner, FaceFault* fault) {
     corner->normal = corner->texcoord = 1;
     const char* p = indexAt(text, &corner->position);
     if (p && *p == '/') {
@@ -41,7 +41,9 @@ static char* readCornerAnyForm(char* text, Corner* corner, bool* ok) {
     char* end = tokenEnd(text);
     char kept = *end;
     *end = '\0';
-    if (!parseFaceToken(text, &corner->position, &corner->normal, &corner->texcoord)) *ok = false;
+    // Every form reads here, so a token fails only on a part that is not a number.
+    if (!parseFaceToken(text, &corner->position, &corner->normal, &corner->texcoord))
+        *fault = FACE_NOT_A_NUMBER;
     *end = kept;
     return end;
 }

@@ -663,11 +663,19 @@ TEST_F(ReaderDraw, EveryStageDrawsTheMeshOfTheIdItIsGivenAndNothingForOtherIds) 
         EXPECT_EQ(drawn(stage, b), ofB);
         EXPECT_EQ(drawn(stage, empty), std::vector<std::string>());
 
-        // A file that cannot be opened loads nothing, says nothing and hands out no id.
+        // A file that cannot be opened loads nothing, says why and hands out no id.
         std::string errors;
-        EXPECT_EQ(loadFile(stage, fixtureFolder + "/no such file.obj", &errors), 0);
-        EXPECT_EQ(errors, "");
-        EXPECT_EQ(load(stage, second), empty + 1);
+        const std::string missing = fixtureFolder + "/no such file.obj";
+        EXPECT_EQ(loadFile(stage, missing, &errors), 0);
+        EXPECT_EQ(errors, "[ERROR] Cannot open " + missing + ": No such file or directory\n");
+        // A picture is no OBJ: it says so, and loads as an empty mesh does.
+        const std::string picture = std::string(POLYVISTA_ASSETS_DIR) + "/bump.tga";
+        const int pictureId = loadFile(stage, picture, &errors);
+        EXPECT_EQ(pictureId, empty + 1);
+        EXPECT_EQ(errors,
+                  "[ERROR] " + picture + ": no OBJ content (no vertex, face, comment or other OBJ line)\n");
+        EXPECT_EQ(drawn(stage, pictureId), std::vector<std::string>());
+        EXPECT_EQ(load(stage, second), pictureId + 1);
 
         for (int unknown : {0, -1, empty + 100}) {
             SCOPED_TRACE("id " + std::to_string(unknown));

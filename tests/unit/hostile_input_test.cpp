@@ -84,6 +84,7 @@ struct ObjCase {
     Outcome faces;
     std::vector<float> values = {};  // the first coordinates of the positions
     bool directory = false;          // the path names a folder, which every reader refuses
+    bool noObjContent = false;       // not one line of OBJ, which loading says
 };
 
 std::string repeat(const std::string& text, int times) {
@@ -123,7 +124,7 @@ std::vector<ObjCase> objCases() {
         {"the token 1/2/3/4", "f 1/2/3/4 2/2/1 3/3/1"},
     };
     std::vector<ObjCase> cases = {
-        {"an empty file", "", 0, NO_FACE},
+        {"an empty file", "", 0, NO_FACE, {}, false, true},
         {"a folder", "", 0, NO_FACE, {}, true},
         {"negative indices counting back", FULL + "f -4/-3/-1 -3/-2/-1 -2/-1/-1\n", 4, ONE_TRIANGLE},
         // Positive indices name the lines of the whole file; a negative one needs lines before it.
@@ -231,11 +232,24 @@ std::vector<ObjCase> objCases() {
     return cases;
 }
 
-// What loadObjFile says when it leaves faces out.
-std::string leftOutMessage(const std::string& path, uint32_t skipped) {
-    if (!skipped) return "";
-    return "[ERROR] " + path + ": left out " + std::to_string(skipped) + (skipped == 1 ? " face" : " faces") +
-           " with a corner that is not a number or names no vertex\n";
+// What loadObjFile says of a file it loaded: that it holds no OBJ, and that it left faces out, in one
+// line that gives the count and then the reasons (which the readers' own tests spell out).
+void expectSaid(const std::string& said, const std::string& path, uint32_t skipped, bool noObjContent) {
+    std::string rest = said;
+    if (noObjContent) {
+        const std::string noObj =
+            "[ERROR] " + path + ": no OBJ content (no vertex, face, comment or other OBJ line)\n";
+        ASSERT_EQ(rest.substr(0, noObj.size()), noObj) << said;
+        rest = rest.substr(noObj.size());
+    }
+    if (!skipped) {
+        EXPECT_EQ(rest, "");
+        return;
+    }
+    const std::string leftOut =
+        "[ERROR] " + path + ": left out " + std::to_string(skipped) + (skipped == 1 ? " face " : " faces");
+    EXPECT_EQ(rest.substr(0, leftOut.size()), leftOut) << said;
+    EXPECT_EQ(rest.find('\n'), rest.size() - 1) << said;
 }
 
 // The heap peaks of one file: its size, and the peak of each reading and each conversion.
@@ -297,7 +311,7 @@ void expectVertices(const ObjCase& c, const std::string& path, const Loaded<Mesh
         return;
     }
     EXPECT_TRUE(read.loaded);
-    EXPECT_EQ(read.said, leftOutMessage(path, skipped));
+    expectSaid(read.said, path, skipped, c.noObjContent);
     ASSERT_EQ(read.mesh.positionCount, c.positions);
     ASSERT_LE(c.values.size(), 3 * size_t(c.positions));
     for (size_t i = 0; i < c.values.size(); ++i) {
@@ -410,6 +424,10 @@ void expectTheSameFromMemory(const ObjCase& c, Pass pass, Faces expected) {
     EXPECT_EQ(mesh.positionCount, c.positions);
     EXPECT_EQ(facesOf(mesh), expected.count);
     EXPECT_EQ(report.skippedFaces, expected.skipped);
+    // Every face left out has its reason.
+    uint32_t byReason = 0;
+    for (int fault = FACE_KEPT + 1; fault < FACE_FAULTS; ++fault) byReason += report.skippedFor[fault];
+    EXPECT_EQ(byReason, expected.skipped);
     freeMesh(&mesh);
 }
 

@@ -91,6 +91,14 @@ TEST(ObjLines, SplitAtLineFeedsAndCrLfWithBackslashContinuations) {
     EXPECT_EQ(linesOf("f 1 2 \\\n3 4\nv"), (Lines{"f 1 2  3 4", "v"}));
     EXPECT_EQ(linesOf("f 1\\\r\n2\\\n3\n"), (Lines{"f 1 2 3"}));
     EXPECT_EQ(linesOf("last \\"), (Lines{"last  "}));
+    // A UTF-8 byte-order mark is no part of the first line; anywhere else its bytes are kept.
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(linesOf(mark + "v 1\nb"), (Lines{"v 1", "b"}));
+    EXPECT_EQ(linesOf(mark), Lines{});
+    EXPECT_EQ(linesOf(mark + "\n"), Lines{""});
+    EXPECT_EQ(linesOf("a\n" + mark + "v 1"), (Lines{"a", mark + "v 1"}));
+    EXPECT_EQ(linesOf(mark + mark + "v"), Lines{mark + "v"});
+    EXPECT_EQ(linesOf("\xEF\xBBv"), Lines{"\xEF\xBBv"});
 }
 
 TEST(ObjLines, KeepLinesOfAnyLengthWhole) {
@@ -109,6 +117,7 @@ TEST(ObjLines, EveryWalkSeesTheSameLines) {
         std::string text;
         for (int i = random() % 40; i > 0; --i) text += alphabet[random() % (sizeof alphabet - 1)];
         if (random() % 8 == 0) text.insert(random() % (text.size() + 1), 1, '\0');
+        if (random() % 8 == 0) text.insert(0, "\xEF\xBB\xBF");  // a byte-order mark
 
         std::vector<std::string> copied = linesOf(text);
         std::string writable = text + '\0';
@@ -332,10 +341,14 @@ TEST(TrianglesReader, LeavesOutFacesItCannotReadWhole) {
               readTrianglesPass);
     EXPECT_EQ(allCorners(read.mesh), (std::vector<std::string>{"0/0/0 1/1/1 2/2/2"}));
     EXPECT_EQ(read.report.skippedFaces, 3u);
+    EXPECT_EQ(read.report.skippedFor[FACE_OTHER_FORM], 1u);
+    EXPECT_EQ(read.report.skippedFor[FACE_FEW_CORNERS], 1u);
+    EXPECT_EQ(read.report.skippedFor[FACE_NO_SUCH_VERTEX], 1u);
 
     Read noNormals("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n", readTrianglesPass);
     EXPECT_EQ(noNormals.mesh.triangleCount, 0u);
     EXPECT_EQ(noNormals.report.skippedFaces, 1u);
+    EXPECT_EQ(noNormals.report.skippedFor[FACE_NEEDS_TEXCOORDS_AND_NORMALS], 1u);
 }
 
 // --- Polygon reader -------------------------------------------------------------------------------
@@ -383,6 +396,8 @@ TEST(PolygonsReader, LeavesOutFacesWhoseCornersDoNotMatchTheForm) {
     ASSERT_EQ(read.mesh.faceCount, 1u);
     EXPECT_EQ(read.mesh.faces[0].cornerCount, 5u);
     EXPECT_EQ(read.report.skippedFaces, 2u);
+    EXPECT_EQ(read.report.skippedFor[FACE_OTHER_FORM], 1u);
+    EXPECT_EQ(read.report.skippedFor[FACE_NO_SUCH_VERTEX], 1u);
 }
 
 // --- Fan readers ------------------------------------------------------------------------------------
@@ -499,6 +514,9 @@ TEST(FanReaders, LeaveOutInvalidFacesAndCloseTheGap) {
     EXPECT_EQ(allCorners(read.mesh), (std::vector<std::string>{"0/0/0 1/0/0 2/0/0", "3/0/0 2/0/0 1/0/0",
                                                                "0/0/0 2/0/0 3/0/0", "3/0/0 1/0/0 0/0/0"}));
     EXPECT_EQ(read.report.skippedFaces, 9u);  // "f" without a blank is no face line
+    EXPECT_EQ(read.report.skippedFor[FACE_NO_SUCH_VERTEX], 6u);
+    EXPECT_EQ(read.report.skippedFor[FACE_NOT_A_NUMBER], 2u);
+    EXPECT_EQ(read.report.skippedFor[FACE_FEW_CORNERS], 1u);
 }
 
 TEST(TokensReader, NumbersOfAKindTheMeshLacksAreNeverUsed) {
@@ -556,7 +574,7 @@ TEST(GrowTriangles, AppendsZeroedTrianglesAndLeavesTheOthers) {
 
 // --- Loading files ---------------------------------------------------------------------------------
 
-TEST(LoadObjFile, SaysOnceHowManyFacesItLeftOutAndNothingForAFileItCannotOpen) {
+TEST(LoadObjFile, SaysOnceHowManyFacesItLeftOutAndWhyAFileCannotBeOpenedOrRead) {
     const std::string folder = makeTemporaryFolder();
     const std::string errors = makeTemporaryFolder() + "/stderr";
     writeFile(folder + "/bad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2 4\nf 0 1 2\nf 1 2 3\n");
@@ -566,20 +584,215 @@ TEST(LoadObjFile, SaysOnceHowManyFacesItLeftOutAndNothingForAFileItCannotOpen) {
         errors, [&] { loaded = loadObjFile((folder + "/bad.obj").c_str(), readTokensPass, &mesh); });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(mesh.triangleCount, 2u);
-    EXPECT_EQ(said, "[ERROR] " + folder +
-                        "/bad.obj: left out 2 faces with a corner that is not a number or names no vertex\n");
+    EXPECT_EQ(said, "[ERROR] " + folder + "/bad.obj: left out 2 faces with an index that names no vertex\n");
     freeTriangleMesh(&mesh);
 
     said = standardErrorOf(
         errors, [&] { loaded = loadObjFile((folder + "/missing.obj").c_str(), readTokensPass, &mesh); });
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(said, "");
+    EXPECT_EQ(said, "[ERROR] Cannot open " + folder + "/missing.obj: No such file or directory\n");
 
     // A folder opens but cannot be read.
     said = standardErrorOf(errors, [&] { loaded = loadObjFile(folder.c_str(), readTokensPass, &mesh); });
     EXPECT_FALSE(loaded);
     EXPECT_EQ(said, "[ERROR] Cannot read " + folder + ": Is a directory\n");
     EXPECT_EQ(mesh.positions, nullptr);
+}
+
+// The five readers, each loading a file through loadObjFile.
+struct Reader {
+    const char* name;
+    TriangleMeshPass triangles;  // null for the polygon reader
+};
+const Reader READERS[] = {{"points", readPointsPass},
+                          {"triangles", readTrianglesPass},
+                          {"polygons", nullptr},
+                          {"fan", readFanPass},
+                          {"tokens", readTokensPass}};
+
+// What a reader made of a file and said on standard error.
+struct Loading {
+    bool loaded = false;
+    std::string said;
+    uint32_t positions = 0, faces = 0;
+};
+
+template <typename Mesh, typename Pass>
+Loading loadAndFree(const std::string& path, Pass pass, uint32_t Mesh::*faces) {
+    Loading loading;
+    Mesh mesh;
+    loading.said = standardErrorOf(makeTemporaryFolder() + "/stderr",
+                                   [&] { loading.loaded = loadObjFile(path.c_str(), pass, &mesh); });
+    loading.positions = mesh.positionCount;
+    loading.faces = mesh.*faces;
+    freeMesh(&mesh);
+    return loading;
+}
+
+Loading loadWith(const Reader& reader, const std::string& path) {
+    if (reader.triangles) return loadAndFree(path, reader.triangles, &TriangleMesh::triangleCount);
+    return loadAndFree<PolygonMesh>(path, readPolygonsPass, &PolygonMesh::faceCount);
+}
+
+TEST(LoadObjFile, EveryReaderSaysWhyAFileCannotBeOpenedAndLoadsNothing) {
+    const std::string folder = makeTemporaryFolder();
+    writeFile(folder + "/plain.obj", "v 0 0 0\n");
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {folder + "/missing.obj", "No such file or directory"},
+        {folder + "/no folder/a.obj", "No such file or directory"},
+        {folder + "/plain.obj/a.obj", "Not a directory"},
+        {"", "No such file or directory"},
+    };
+    for (const Reader& reader : READERS) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + " " + c.path);
+            const Loading loading = loadWith(reader, c.path);
+            EXPECT_FALSE(loading.loaded);
+            EXPECT_EQ(loading.said, "[ERROR] Cannot open " + c.path + ": " + c.reason + "\n");
+        }
+    }
+}
+
+// "No OBJ content": not one comment and not one line with a keyword of the format. Such a file, a
+// picture chosen by mistake above all, still loads as an empty mesh, as an empty OBJ file does.
+TEST(LoadObjFile, EveryReaderSaysWhenAFileHoldsNoObjAtAllAndLoadsItEmpty) {
+    const std::string folder = makeTemporaryFolder();
+    const std::string assets = POLYVISTA_ASSETS_DIR;
+    const struct {
+        const char* name;
+        std::string path;  // a real file, or empty to write text
+        std::string text;
+        bool noObj;
+    } cases[] = {
+        {"a TGA picture", assets + "/base.tga", "", true},
+        {"a PNG picture", assets + "/../docs/images/example_points.png", "", true},
+        {"text that is not OBJ", "", "Dear learner,\nthis is a letter.\n", true},
+        {"a keyword without its blank", "", "vx 1 2 3\nfoo\n", true},
+        {"an empty file", "", "", true},
+        {"blank lines", "", "\n  \n\t\r\n", true},
+        {"a byte-order mark alone", "", "\xEF\xBB\xBF", true},
+        {"only a comment", "", "# exported by hand\n", false},
+        {"a comment after blanks and a mark", "", "\xEF\xBB\xBF\n \t#x\n", false},
+        {"a group", "", "g wall\n", false},
+        {"a material library", "", "mtllib scene.mtl\n", false},
+        {"object, smoothing and material lines", "", "o tower\ns off\nusemtl brick\n", false},
+        {"a line and a point element", "", "l 1 2\np 1\n", false},
+        {"a parameter-space vertex", "", "vp 0.5 0.5\n", false},
+        {"a free-form curve", "", "cstype bspline\ndeg 3\nend\n", false},
+        {"a vertex keyword alone", "", "v\n", false},
+        {"a vertex after binary bytes", "", std::string("\x89PNG\r\n\x1a\n\0\0", 10) + "\nv 1 2 3\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.path.empty() ? folder + "/" + c.name + ".obj" : c.path;
+        if (c.path.empty()) writeFile(path, c.text);
+        for (const Reader& reader : READERS) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.name);
+            const Loading loading = loadWith(reader, path);
+            EXPECT_TRUE(loading.loaded);
+            if (c.noObj) {
+                EXPECT_EQ(
+                    loading.said,
+                    "[ERROR] " + path + ": no OBJ content (no vertex, face, comment or other OBJ line)\n");
+                EXPECT_EQ(loading.positions, 0u);
+                EXPECT_EQ(loading.faces, 0u);
+            } else {
+                EXPECT_EQ(loading.said, "") << "an OBJ file, if one with nothing to draw";
+            }
+        }
+    }
+}
+
+// The line that says which faces a reader left out names each reason with its count, in this order:
+// no vt or vn lines, too few corners, another corner form, an index past its kind, not a number.
+TEST(LoadObjFile, EveryReaderNamesWhyItLeftFacesOut) {
+    const std::string positionsOnly = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const std::string noVn = " as the file has no vt or no vn lines, and this stage needs both";
+    const std::string few = " with fewer than three corners";
+    const std::string form = " with a corner that does not fit the file's corner form";
+    const std::string vertex = " with an index that names no vertex";
+    const std::string number = " with a corner that is not a number";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string triangles, polygons, fan, tokens;  // what follows "left out ", or "" for nothing said
+    } cases[] = {
+        {"no texcoords or normals", positionsOnly + "f 1 2 3\nf 3 2 1\n", "2 faces" + noVn, "", "", ""},
+        {"texcoords but no normals", positionsOnly + "vt 0 0\nf 1/1 2/1 3/1\n", "1 face" + noVn, "", "", ""},
+        {"normals but no texcoords", positionsOnly + "vn 0 0 1\nf 1//1 2//1 3//1\n", "1 face" + noVn, "", "",
+         ""},
+        {"two corners and none", FIVE_OF_EACH + "f 1/1/1 2/2/2\nf \n", "2 faces" + few, "", "2 faces" + few,
+         "2 faces" + few},
+        {"p//n where p/t/n is read", FIVE_OF_EACH + "f 1//1 2//2 3//3\n", "1 face" + form, "1 face" + form,
+         "1 face" + form, ""},
+        {"p alone and p/t/n/x", FIVE_OF_EACH + "f 1 2 3\nf 1/1/1/1 2/2/2 3/3/3\n", "2 faces" + form,
+         "1 face" + form, "1 face" + form, ""},
+        {"p/t/n where p//n is read", positionsOnly + "vn 0 0 1\nf 1/1/1 2/1/1 3/1/1\n", "1 face" + noVn,
+         "1 face" + form, "1 face" + form, ""},
+        {"indices past their kind",
+         FIVE_OF_EACH + "f 1/1/1 2/2/2 6/1/1\nf 1/1/1 2/2/2 3/3/0\nf -6/1/1 2/2/2 3/3/3\n",
+         "3 faces" + vertex, "3 faces" + vertex, "3 faces" + vertex, "3 faces" + vertex},
+        {"parts that are no numbers",
+         FIVE_OF_EACH + "f 1/1/1 2/2/2 x/3/3\nf 1/1/1 2/a/2 3/3/3\nf 1/1/1 2/2/2 3/+/3\n", "3 faces" + number,
+         "3 faces" + number, "3 faces" + number, "3 faces" + number},
+        {"every reason but the missing kinds",
+         FIVE_OF_EACH + "f 1/1/1 2/2/2\nf 1/1/1 2/2/2 9/9/9\nf 1/1/1 2/2/2 9/1/1\nf x/1/1 2/2/2 3/3/3\n"
+                        "f 1//1 2//2 3//3\nf 1/1/1 2/2/2 3/3/3\n",
+         "5 faces: 1" + few + ", 1" + form + ", 2" + vertex + ", 1" + number,
+         "4 faces: 1" + form + ", 2" + vertex + ", 1" + number,
+         "5 faces: 1" + few + ", 1" + form + ", 2" + vertex + ", 1" + number,
+         "4 faces: 1" + few + ", 2" + vertex + ", 1" + number},
+    };
+    const std::string folder = makeTemporaryFolder();
+    int caseNumber = 0;
+    for (const auto& c : cases) {
+        const std::string path = folder + "/case" + std::to_string(++caseNumber) + ".obj";
+        writeFile(path, c.text);
+        const std::string* expected[] = {nullptr, &c.triangles, &c.polygons, &c.fan, &c.tokens};
+        for (size_t r = 1; r < 5; ++r) {
+            SCOPED_TRACE(std::string(READERS[r].name) + ": " + c.name);
+            const Loading loading = loadWith(READERS[r], path);
+            EXPECT_TRUE(loading.loaded);
+            EXPECT_EQ(loading.said,
+                      expected[r]->empty() ? "" : "[ERROR] " + path + ": left out " + *expected[r] + "\n");
+        }
+    }
+    // The sample of positions only, which the triangle stage cannot draw.
+    const std::string sphere = std::string(POLYVISTA_ASSETS_DIR) + "/sphere_positions.obj";
+    const std::string sphereText = readFile(sphere);
+    size_t faceLines = sphereText.rfind("f ", 0) == 0;
+    for (size_t at = sphereText.find("\nf "); at != std::string::npos; at = sphereText.find("\nf ", at + 1))
+        ++faceLines;
+    ASSERT_GT(faceLines, 1u);
+    EXPECT_EQ(loadWith(READERS[1], sphere).said,
+              "[ERROR] " + sphere + ": left out " + std::to_string(faceLines) + " faces" + noVn + "\n");
+}
+
+// A UTF-8 byte-order mark before the first line: every reader reads the file as it reads it without
+// the mark, the vertex of the first line included.
+TEST(LoadObjFile, EveryReaderSkipsAByteOrderMark) {
+    const std::string folder = makeTemporaryFolder();
+    const struct {
+        std::string text;
+        uint32_t faces;  // of every face reader
+    } cases[] = {
+        {"v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\nf -3/1/1 -2/1/1 -1/1/1\n", 2},
+        {"f 1/1/1 2/1/1 3/1/1\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\n", 1},
+        {"vn 0 0 1\nvt 0 0\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1/1/1 2/1/1 3/1/1\n", 1},
+    };
+    for (const auto& c : cases) {
+        writeFile(folder + "/plain.obj", c.text);
+        writeFile(folder + "/marked.obj", "\xEF\xBB\xBF" + c.text);
+        for (const Reader& reader : READERS) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.text.substr(0, c.text.find('\n')));
+            const Loading marked = loadWith(reader, folder + "/marked.obj");
+            EXPECT_TRUE(marked.loaded);
+            EXPECT_EQ(marked.said, "");
+            EXPECT_EQ(marked.positions, 3u);
+            EXPECT_EQ(marked.faces, reader.triangles == readPointsPass ? 0u : c.faces);
+        }
+    }
 }
 
 // The file is read once: a named pipe, which gives its bytes only once, loads whole.

@@ -1,0 +1,85 @@
+// Telling why a corner token does not read, and whether a text is OBJ at all.
+#include "core/obj_diagnosis.h"
+
+#include <cstring>
+
+#include "core/obj_numbers.h"
+
+namespace {
+
+// One part of a corner token, between two slashes or a slash and the token's end.
+struct Part {
+    const char* start;
+    const char* end;
+};
+
+bool isEmpty(Part part) { return part.start == part.end; }
+
+// A whole number from the part's first character to its last, as "%d" reads one.
+bool isNumber(Part part) {
+    if (isEmpty(part)) return false;
+    int value;
+    return scanInt(part.start, &value) == part.end;
+}
+
+}  // namespace
+
+FaceFault cornerFault(const char* token, const char* end, bool wantTexcoord, bool wantNormal,
+                      bool moreParts) {
+    Part parts[3];
+    int count = 0;
+    bool beyond = false;  // a part after the third
+    const char* start = token;
+    for (const char* c = token;; ++c) {
+        if (c != end && *c != '/') continue;
+        if (count == 3) {
+            beyond = true;
+            break;
+        }
+        parts[count++] = {start, c};
+        if (c == end) break;
+        start = c + 1;
+    }
+    if (!isNumber(parts[0])) return FACE_NOT_A_NUMBER;
+    const int needed = wantNormal ? 3 : wantTexcoord ? 2 : 1;
+    if (count < needed || ((count > needed || beyond) && !moreParts)) return FACE_OTHER_FORM;
+    // "p//n" has nothing between its slashes; "p/t" and "p/t/n" have the texcoord there.
+    if (needed > 1 && isEmpty(parts[1]) == wantTexcoord) return FACE_OTHER_FORM;
+    if (wantNormal && isEmpty(parts[2])) return FACE_OTHER_FORM;
+    if (wantTexcoord && !isNumber(parts[1])) return FACE_NOT_A_NUMBER;
+    if (wantNormal && !isNumber(parts[2])) return FACE_NOT_A_NUMBER;
+    return FACE_KEPT;
+}
+
+// The keywords of the OBJ format: vertex data, elements, grouping, display attributes and free-form
+// geometry.
+static const char* const OBJ_KEYWORDS[] = {
+    "v",     "vt",       "vn",       "vp",        "f",          "l",      "p",     "g",    "o",    "s",
+    "mg",    "usemtl",   "mtllib",   "maplib",    "usemap",     "cstype", "deg",   "bmat", "step", "curv",
+    "curv2", "surf",     "parm",     "trim",      "hole",       "scrv",   "sp",    "end",  "con",  "lod",
+    "bevel", "c_interp", "d_interp", "trace_obj", "shadow_obj", "ctech",  "stech", "call", "csh",
+};
+
+static bool isObjLine(const char* line) {
+    while (*line == ' ' || *line == '\t') ++line;
+    if (*line == '#') return true;
+    size_t length = strcspn(line, " \t");
+    for (const char* keyword : OBJ_KEYWORDS) {
+        if (strlen(keyword) == length && memcmp(line, keyword, length) == 0) return true;
+    }
+    return false;
+}
+
+bool hasObjLine(const char* bytes, size_t size) {
+    LineCursor cursor;
+    startLines(&cursor, bytes, size);
+    bool found = false;
+    while (!found) {
+        const char* line = nextLine(&cursor);
+        if (!line) break;
+        found = isObjLine(line);
+    }
+    found = found || cursor.memoryRanOut;  // no memory to look further: nothing to say
+    finishLines(&cursor);
+    return found;
+}
