@@ -109,12 +109,12 @@ TEST(TangentsProgram, ShowsTheFramesAsRedGreenAndBlueLines) {
     ASSERT_TRUE(startApp(server, "example_tangents", AppOptions(), app)) << readStandardError(app);
     load(app, "brick_tower.obj");
     const Image far = settledPicture(app, 20000);
-    // Zoom in by 30 units (left and right button held, a drag of 150 pixels to the right), so that the
-    // 0.2-unit lines are some 10 pixels long.
-    ASSERT_TRUE(pointerTo(app, 200, 300));
+    // Zoom in by 48 units (left and right button held, a drag of 240 pixels to the right), to some 14
+    // units from the tower's front, so that the 0.2-unit lines are some 10 pixels long.
+    ASSERT_TRUE(pointerTo(app, 150, 300));
     ASSERT_TRUE(press(app, 1));
     ASSERT_TRUE(press(app, 3));
-    ASSERT_TRUE(pointerTo(app, 350, 300));
+    ASSERT_TRUE(pointerTo(app, 390, 300));
     ASSERT_TRUE(release(app, 3));
     ASSERT_TRUE(release(app, 1));
     const Image near =

@@ -34,6 +34,11 @@ std::vector<Point> samplePositions(const std::string& sample) {
     return positions;
 }
 
+// A point of the cube, torus, dodecahedron, sphere or house, given as the sample is built (about 2 units
+// across around its centre), where the sample stands in the scene: 12 times larger, behind the light and
+// below it (tools/assets/make_samples).
+Point onSample(double x, double y, double z) { return {12 * x, 12 * y - 6, 12 * z - 26}; }
+
 // The camera and the light as the test has moved them.
 struct Scene {
     CameraModel camera;
@@ -243,8 +248,7 @@ TEST_F(ReaderProgram, PointsShowEveryPositionAsOneWhitePixelAndTurnTheMarkerWhit
 TEST_F(ReaderProgram, TrianglesShowTheCubeLitInAtLeastTwoShades) {
     start("example_triangles");
     Scene scene;
-    // Turned so that the top, lit from the light above it, shows next to two sides that the light misses.
-    ASSERT_NO_FATAL_FAILURE(turn(app, scene, 60, 40));
+    // At the start the cube shows its top and two sides, each meeting the light at an angle of its own.
     load(app, "cube.obj");
     const Image cube =
         waitForPicture(app, [&](const Image& image) { return meshPixels(image, scene).count > 20000; });
@@ -252,15 +256,18 @@ TEST_F(ReaderProgram, TrianglesShowTheCubeLitInAtLeastTwoShades) {
     const MeshPixels pixels = meshPixels(cube, scene);
     ASSERT_GT(pixels.count, 20000);
     expectFillsBox(pixels, projectedBox(scene, samplePositions("cube.obj")));
-    // The two commonest colours each cover a tenth of the cube at least, and are clearly apart.
+    // The two commonest shades, grey levels 16 apart (the light's direction changes across a side, so
+    // a lit side is not one colour), each cover a tenth of the cube at least, and are clearly apart.
+    std::map<int, int> shades;
+    for (const auto& entry : pixels.colours) shades[(entry.first & 0xff) / 16 * 16] += entry.second;
     std::vector<std::pair<int, int>> byCount;
-    for (const auto& entry : pixels.colours) byCount.push_back({entry.second, entry.first});
+    for (const auto& entry : shades) byCount.push_back({entry.second, entry.first});
     std::sort(byCount.rbegin(), byCount.rend());
     ASSERT_GE(byCount.size(), 2u);
     EXPECT_GE(byCount[0].first, pixels.count / 10);
     EXPECT_GE(byCount[1].first, pixels.count / 10);
-    const int first = byCount[0].second & 0xff, second = byCount[1].second & 0xff;
-    EXPECT_GE(std::abs(first - second), 20) << std::hex << byCount[0].second << " and " << byCount[1].second;
+    const int first = byCount[0].second, second = byCount[1].second;
+    EXPECT_GE(std::abs(first - second), 32) << "grey levels " << first << " and " << second;
     // Lighting stays on after the cube: the marker is still lit.
     EXPECT_TRUE(markerIsLit(cube, scene));
     EXPECT_EQ(readStandardError(app), "");
@@ -274,14 +281,14 @@ TEST_F(ReaderProgram, PolygonsAndFanDrawTheTorusAndTheDodecahedronAlike) {
         std::vector<Point> covered;     // points the picture must cover
     };
     std::vector<Point>
-        ring;  // the front of the tube all round: the tube's centre is at 5.6, its front at z 2.4
+        ring;  // the front of the tube all round: the tube's centre is at 0.7, its front at z 0.3
     for (int i = 0; i < 8; ++i) {
         const double angle = i * M_PI / 4;
-        ring.push_back({5.6 * std::cos(angle), 5.6 * std::sin(angle), 2.4});
+        ring.push_back(onSample(0.7 * std::cos(angle), 0.7 * std::sin(angle), 0.3));
     }
     const Sample samples[] = {
-        {"torus.obj", {{0, 0, 0}}, ring},  // the camera looks through the hole
-        {"dodecahedron.obj", {}, {{0, 0, 8}, {3, 3, 7}, {-3, -3, 7}}},
+        {"torus.obj", {onSample(0, 0, 0)}, ring},  // the camera looks through the hole
+        {"dodecahedron.obj", {}, {onSample(0, 0, 1), onSample(0.4, 0.4, 0.85), onSample(-0.4, -0.4, 0.85)}},
     };
     for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.name);
@@ -341,7 +348,7 @@ TEST_F(ReaderProgram, APositionsOnlyMeshIsDrawnByTokensAndNotByPolygons) {
     // A filled disc, not an outline or scattered triangles.
     const double radius = (box.maxX - box.minX) / 2;
     EXPECT_GT(pixels.count, 0.97 * M_PI * radius * radius);
-    EXPECT_FALSE(pixelIsBackgroundAt(tokens, atStart, {0, 0, 8}));
+    EXPECT_FALSE(pixelIsBackgroundAt(tokens, atStart, onSample(0, 0, 1)));
 }
 
 TEST_F(ReaderProgram, TokensDrawTheHouseOfMixedCornerFormsWhole) {
@@ -353,11 +360,12 @@ TEST_F(ReaderProgram, TokensDrawTheHouseOfMixedCornerFormsWhole) {
     expectFillsBox(pixels, projectedBox(scene, samplePositions("mixed_corners.obj")));
     // The front gable, a line of all four corner forms, fills its pentagon: its three fan triangles
     // (corners 1 2 3, 1 3 4 and 1 4 5) each cover their centre.
-    const std::vector<Point> gable = {{2.13, -5.07, 8}, {0, 0.27, 8}, {-4.27, 0.27, 8}};
+    const std::vector<Point> gable = {onSample(0.266, -0.634, 1), onSample(0, 0.034, 1),
+                                      onSample(-0.534, 0.034, 1)};
     for (const Point& p : gable) EXPECT_FALSE(pixelIsBackgroundAt(house, scene, p)) << p[0] << " " << p[1];
     // Beside the gable, under the eaves, there is nothing.
-    EXPECT_TRUE(pixelIsBackgroundAt(house, scene, {-7.5, 4, 8}));
-    EXPECT_TRUE(pixelIsBackgroundAt(house, scene, {7.5, 4, 8}));
+    EXPECT_TRUE(pixelIsBackgroundAt(house, scene, onSample(-0.9375, 0.5, 1)));
+    EXPECT_TRUE(pixelIsBackgroundAt(house, scene, onSample(0.9375, 0.5, 1)));
     EXPECT_TRUE(markerIsLit(house, scene));
 }
 

@@ -1,12 +1,13 @@
-// Writes the generated sample OBJ files of assets/: a torus, a dodecahedron, a sphere of positions only,
-// a small house whose faces mix every corner form, and a brick tower and a brick wedge for the bump map.
+// Writes the sample OBJ files of assets/: a cube, a torus, a dodecahedron, a sphere of positions only, a
+// small house whose faces mix every corner form, and a brick tower and a brick wedge for the bump map.
 // Run as: make_samples OUTPUT_FOLDER
 //
-// Every mesh is checked before it is written: faces wound counter-clockwise seen from outside (the viewer
-// culls back faces), closed (each edge used once in each direction), polygons planar and convex (the fan
-// stage splits them from their first corner), normals of unit length on the outer side, texture
+// Each mesh is placed where the viewer's starting light falls on the faces it turns to the camera (see
+// main). Every mesh is checked as it is written: faces wound counter-clockwise seen from outside (the
+// viewer culls back faces), closed (each edge used once in each direction), polygons planar and convex
+// (the fan stage splits them from their first corner), normals of unit length on the outer side, texture
 // coordinates running the same way round as the corners (no mirrored tangent frames), the box around the
-// mesh centred at the origin. The output depends on nothing but this file, so every run writes the same
+// mesh centred at its place. The output depends on nothing but this file, so every run writes the same
 // bytes.
 #include <algorithm>
 #include <cctype>
@@ -19,10 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The meshes are built about 2 units across and written this many times larger, so that they fill a
-// good part of the window from the viewer's starting distance of 50 units.
-const double WRITTEN_SCALE = 8.0;
 
 const double PI = 3.14159265358979323846;
 
@@ -56,6 +53,15 @@ struct Mesh {
     std::vector<Vec2> texcoords;
     std::vector<Vec3> normals;
     std::vector<Face> faces;
+};
+
+// Where a sample stands in the viewer's scene: the mesh, built about 2 units across around the
+// origin, made size times larger, turned about the y axis and then about the x axis (in degrees, as a
+// left drag turns the scene), with the centre of its box moved to centre.
+struct Placement {
+    double size;
+    double turnY, turnX;
+    Vec3 centre;
 };
 
 // How one face line is written. forms holds a letter per corner: 'p' "7", 't' "7/8", 'n' "7//9",
@@ -104,6 +110,20 @@ Vec3 areaVector(const Mesh& mesh, const Face& face) {
 
 Vec3 faceNormal(const Mesh& mesh, const Face& face) { return normalize(areaVector(mesh, face)); }
 
+// The box around a mesh's positions, its lowest and highest corner.
+struct Box {
+    Vec3 low, high;
+};
+
+Box boxOf(const std::vector<Vec3>& positions) {
+    Box box = {positions[0], positions[0]};
+    for (const Vec3& p : positions) {
+        box.low = {std::fmin(box.low.x, p.x), std::fmin(box.low.y, p.y), std::fmin(box.low.z, p.z)};
+        box.high = {std::fmax(box.high.x, p.x), std::fmax(box.high.y, p.y), std::fmax(box.high.z, p.z)};
+    }
+    return box;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Checks
 
@@ -134,7 +154,7 @@ bool textureRunsCounterClockwise(const Mesh& mesh, const Face& face) {
 }
 
 // Checks a mesh before it is written; prints every fault it finds and returns whether there was none.
-bool checkMesh(const char* name, const Mesh& mesh) {
+bool checkMesh(const char* name, const Mesh& mesh, Vec3 expectedCentre) {
     int faults = 0;
     std::set<std::pair<int, int>> edges;
     double volume = 0.0;
@@ -202,20 +222,18 @@ bool checkMesh(const char* name, const Mesh& mesh) {
         std::fprintf(stderr, "%s: the faces wind clockwise seen from outside (volume %f)\n", name, volume);
         ++faults;
     }
-    Vec3 low = mesh.positions[0];
-    Vec3 high = low;
-    for (const Vec3& p : mesh.positions) {
-        low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
-        high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
-    }
+    const Box box = boxOf(mesh.positions);
+    const Vec3 low = box.low;
+    const Vec3 high = box.high;
     const Vec3 centre = scale(add(low, high), 0.5);
-    if (length(centre) > 1e-9) {
-        std::fprintf(stderr, "%s: not centred at the origin\n", name);
+    if (length(sub(centre, expectedCentre)) > 1e-9) {
+        std::fprintf(stderr, "%s: not centred at its place\n", name);
         ++faults;
     }
-    std::printf("%s: %zu v, %zu vt, %zu vn, %zu f; size %.3f x %.3f x %.3f, volume %.3f\n", name,
-                mesh.positions.size(), mesh.texcoords.size(), mesh.normals.size(), mesh.faces.size(),
-                high.x - low.x, high.y - low.y, high.z - low.z, volume);
+    std::printf(
+        "%s: %zu v, %zu vt, %zu vn, %zu f; size %.3f x %.3f x %.3f, centre %.3f %.3f %.3f, volume %.3f\n",
+        name, mesh.positions.size(), mesh.texcoords.size(), mesh.normals.size(), mesh.faces.size(),
+        high.x - low.x, high.y - low.y, high.z - low.z, centre.x, centre.y, centre.z, volume);
     return faults == 0;
 }
 
@@ -273,7 +291,7 @@ std::string objText(const Mesh& mesh, const Layout& layout) {
         }
         out += part.before;
         for (; written[0] < part.positionEnd; ++written[0]) {
-            const Vec3 p = scale(mesh.positions[written[0]], WRITTEN_SCALE);
+            const Vec3 p = mesh.positions[written[0]];
             out += "v " + number(p.x) + " " + number(p.y) + " " + number(p.z) + "\n";
         }
         for (; written[1] < part.texcoordEnd; ++written[1]) {
@@ -315,9 +333,31 @@ bool writeFile(const std::string& path, const std::string& text) {
     return std::fclose(file) == 0 && wrote;
 }
 
-// Checks a mesh, then writes it into folder/name.
-bool writeSample(const std::string& folder, const char* name, const Mesh& mesh, const Layout& layout) {
-    if (!checkMesh(name, mesh)) return false;
+// v turned by degrees about the axis given by index (0 x, 1 y), counter-clockwise looking down the axis.
+Vec3 turned(Vec3 v, int axis, double degrees) {
+    const double c = std::cos(degrees * PI / 180.0);
+    const double s = std::sin(degrees * PI / 180.0);
+    if (axis == 0) return {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
+    return {c * v.x + s * v.z, v.y, -s * v.x + c * v.z};
+}
+
+// The mesh as it is written: scaled, turned, and moved so that the centre of its box is the place's.
+// Normals turn with the faces.
+Mesh placeMesh(const Mesh& built, const Placement& place) {
+    Mesh mesh = built;
+    for (Vec3& p : mesh.positions) p = turned(turned(scale(p, place.size), 1, place.turnY), 0, place.turnX);
+    for (Vec3& n : mesh.normals) n = turned(turned(n, 1, place.turnY), 0, place.turnX);
+    const Box box = boxOf(mesh.positions);
+    const Vec3 shift = sub(place.centre, scale(add(box.low, box.high), 0.5));
+    for (Vec3& p : mesh.positions) p = add(p, shift);
+    return mesh;
+}
+
+// Places a mesh, checks it, then writes it into folder/name.
+bool writeSample(const std::string& folder, const char* name, const Mesh& built, const Placement& place,
+                 const Layout& layout) {
+    const Mesh mesh = placeMesh(built, place);
+    if (!checkMesh(name, mesh, place.centre)) return false;
     const std::string text = objText(mesh, layout);
     if (text.empty()) {
         std::fprintf(stderr, "%s: the layout does not fit the mesh\n", name);
@@ -333,6 +373,25 @@ bool writeSample(const std::string& folder, const char* name, const Mesh& mesh, 
 
 // ---------------------------------------------------------------------------------------------------
 // Meshes
+
+// A cube of side 2 as 12 triangles, two to a side, each side with one normal and the four corners of the
+// texture. The positions, normals and faces come in the order of a cube written by hand.
+Mesh makeCube() {
+    Mesh mesh;
+    mesh.positions = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                      {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    mesh.texcoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh.normals = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    // Each side's four corners, counter-clockwise seen from outside, in the order of its normal.
+    const int sides[6][4] = {{5, 6, 7, 8}, {2, 1, 4, 3}, {6, 2, 3, 7},
+                             {1, 5, 8, 4}, {8, 7, 3, 4}, {1, 2, 6, 5}};
+    for (int n = 0; n < 6; ++n) {
+        const int* q = sides[n];
+        mesh.faces.push_back({{{q[0], 1, n + 1}, {q[1], 2, n + 1}, {q[2], 3, n + 1}}});
+        mesh.faces.push_back({{{q[0], 1, n + 1}, {q[2], 3, n + 1}, {q[3], 4, n + 1}}});
+    }
+    return mesh;
+}
 
 // A torus around the z axis, so that the viewer's camera looks through its hole: quads of positions,
 // texture coordinates and unit normals. The texture wraps once around the ring (u) and once around the
@@ -781,16 +840,35 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const std::string generator = "Polyvista sample made by tools/assets/make_samples: ";
     bool ok = true;
+    // The light starts at (0, 10, 0) and the camera 50 units in front of the origin, looking at it. A
+    // mesh at the origin turns to the camera faces that the light, no nearer to the camera than the
+    // origin, cannot reach; so the samples stand behind the light and below it, where it falls on the
+    // faces they turn to the camera, made larger so that they look as large as at the origin. Each
+    // stands alone at its place: load one at a time, or they hide each other.
+    const Placement behindTheLight = {12, 0, 0, {0, -6, -26}};
+    // The cube and the dodecahedron are turned a little, so that the faces the camera sees meet the
+    // light at different angles and show as many shades.
+    const Placement cubePlace = {12, 30, 15, behindTheLight.centre};
+    const Placement dodecahedronPlace = {12, 20, 10, behindTheLight.centre};
+    // The tower keeps the size at which its bricks match the wedge's.
+    const Placement towerPlace = {8, 0, 0, {0, -4, -18}};
+    // The wedge's slope, at the origin, already faces up and towards the camera, under the light.
+    const Placement wedgePlace = {8, 0, 0, {0, 0, 0}};
+
+    const Mesh cube = makeCube();
+    ok = writeSample(folder, "cube.obj", cube, cubePlace,
+                     uniformLayout(cube, generator + "a cube of 12 triangles with v/vt/vn corners.", 'a')) &&
+         ok;
 
     const Mesh torus = makeTorus(32, 16, 0.7, 0.3);
     ok = writeSample(
-             folder, "torus.obj", torus,
+             folder, "torus.obj", torus, behindTheLight,
              uniformLayout(torus, generator + "a torus of 32 x 16 quads with v/vt/vn corners.", 'a')) &&
          ok;
 
     const Mesh dodecahedron = makeDodecahedron();
     ok = writeSample(
-             folder, "dodecahedron.obj", dodecahedron,
+             folder, "dodecahedron.obj", dodecahedron, dodecahedronPlace,
              uniformLayout(dodecahedron,
                            generator + "a dodecahedron of 12 pentagons with v/vt/vn corners, flat normals.",
                            'a')) &&
@@ -799,7 +877,7 @@ int main(int argc, char** argv) {
     Mesh sphere = makeIcosahedron();
     for (int level = 0; level < 3; ++level) sphere = subdivideOnSphere(sphere);
     ok = writeSample(
-             folder, "sphere_positions.obj", sphere,
+             folder, "sphere_positions.obj", sphere, behindTheLight,
              uniformLayout(sphere, generator + "an icosphere of 1280 triangles, positions only.", 'p')) &&
          ok;
 
@@ -807,14 +885,14 @@ int main(int argc, char** argv) {
     Layout houseLayout;
     houseLayout.title = generator + "a house whose faces mix every corner form.";
     makeHouse(house, houseLayout);
-    ok = writeSample(folder, "mixed_corners.obj", house, houseLayout) && ok;
+    ok = writeSample(folder, "mixed_corners.obj", house, behindTheLight, houseLayout) && ok;
 
     // 12 units across and 16 high when written. The brick texture holds 4 bricks across and 12 courses
     // down; 3 repeats around make 12 bricks of about 3.1 units to a course, a repeat every 12 units of
     // height makes courses 1 unit high, 16 of them, one to a row of quads, with joints at both ends.
     const Mesh tower = makeTower(32, 16, 4, 0.75, 1.0, 3.0, 1.5);
     ok = writeSample(
-             folder, "brick_tower.obj", tower,
+             folder, "brick_tower.obj", tower, towerPlace,
              uniformLayout(tower,
                            generator + "a brick tower, a cylinder of 32 segments and 16 rows with flat ends, "
                                        "v/vt/vn corners, texture coordinates that repeat the brick textures.",
@@ -825,7 +903,7 @@ int main(int argc, char** argv) {
     // both ways, as up the tower, makes bricks of the same size: 3 units long and courses 1 unit high,
     // 14 of them up the slope, one to a row of quads, with joints at both edges.
     const Mesh wedge = makeWedge(16, 14, 1.0, 1.75, 1.5);
-    ok = writeSample(folder, "brick_wedge.obj", wedge,
+    ok = writeSample(folder, "brick_wedge.obj", wedge, wedgePlace,
                      uniformLayout(wedge,
                                    generator + "a brick wedge, a prism whose slope of 16 x 14 quads faces up "
                                                "and towards the camera, v/vt/vn corners, texture coordinates "
