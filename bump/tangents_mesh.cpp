@@ -2,6 +2,8 @@
 // and drawn over the mesh as red (tangent), green (normal) and blue (binormal) lines.
 #include "bump/tangents_mesh.h"
 
+#include <GL/gl.h>
+
 #include <cstdlib>
 
 #include "bump/frame_display.h"
@@ -47,18 +49,36 @@ static void drawFrames(const MeshObject& object) {
                       object.frames.binormals, object.welded.vertexCount);
 }
 
-// Leaves both buffer bindings at 0, every client array disabled and, after frame lines, the current
-// colour blue.
+// The frame lines start on the surface and the binormals lie in it, so a line and the faces under it
+// have the same depths: the faces are pushed a little back while they are drawn, so that every line on
+// a visible face passes the depth test. The offset grows with the slope of the face and is one step of
+// the depth buffer on a face seen head-on.
+static void startFacesUnderLines() {
+    glPolygonOffset(1.0f, 1.0f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+}
+
+static void endFacesUnderLines() {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.0f, 0.0f);
+}
+
+// Leaves both buffer bindings at 0, every client array disabled, the polygon offset off and, after
+// frame lines, the current colour blue.
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
     if (!object || drawReadOrListed(*object)) return;
     switch (object->renderMode) {
         case RENDER_VERTEX_ARRAYS:
+            startFacesUnderLines();
             drawVertexArrays(object->welded);
+            endFacesUnderLines();
             drawFrames(*object);
             break;
         case RENDER_BUFFER_OBJECTS:
+            startFacesUnderLines();
             drawBufferObjects(object->buffers, object->welded.vertexCount, object->welded.indexCount);
+            endFacesUnderLines();
             drawFrames(*object);
             break;
     }

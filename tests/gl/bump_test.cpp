@@ -20,6 +20,7 @@
 
 #include "bump/bump_pass.h"
 #include "bump/bumpmap_mesh.h"
+#include "bump/frame_display.h"
 #include "bump/tangents_mesh.h"
 #include "gl/buffer_readback.h"
 #include "render/gl_entry_points.h"
@@ -426,10 +427,11 @@ TEST_F(TangentStages, FramesShowAsRedGreenAndBlueLinesInVertexArraysAndBufferObj
         const PrimaryPixels none = countPrimaryPixels(frameOf(TANGENTS, {id}, START_LIGHT));
         EXPECT_EQ(none.red + none.green + none.blue, 0) << "mesh " << id;
     }
-    // After the lines: lighting on, the current colour blue.
+    // After the lines: lighting on, the polygon offset under the faces off again, the current colour blue.
     viewer::initGL();
     TANGENTS.module->meshDraw(inBuffers);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
     GLfloat colour[4] = {};
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_EQ(std::vector<float>(colour, colour + 3), std::vector<float>({0, 0, 1}));
@@ -439,6 +441,52 @@ TEST_F(TangentStages, FramesShowAsRedGreenAndBlueLinesInVertexArraysAndBufferObj
     EXPECT_TRUE(object->welded.positions && object->welded.normals && object->frames.tangents &&
                 object->frames.binormals);
     EXPECT_FALSE(object->welded.texcoords || object->welded.indices);
+}
+
+// The frame lines lie on the surface they start from, the binormals in it, and are depth-tested against
+// it: every line on the side of the brick tower that the camera sees must show over the mesh. The lines
+// of the vertices whose normals face the eye (the tower is convex, so they are that side), drawn alone,
+// are what must show.
+TEST_F(TangentStages, EveryFrameLineOnTheSideOfTheTowerThatFacesTheCameraShowsOverTheMesh) {
+    const std::string tower = std::string(POLYVISTA_ASSETS_DIR) + "/brick_tower.obj";
+    const int id = TANGENTS.module->meshLoad(tower.c_str());
+    TANGENTS.module->meshSetMode(id, RENDER_BUFFER_OBJECTS);
+    ASSERT_EQ(tangentsMode(id), RENDER_BUFFER_OBJECTS);
+    // Near the tower, so that a line of 0.2 units is some 4 pixels long.
+    viewer::panY = 4;
+    viewer::zoom = 40;
+    const Image withMesh = frameOf(TANGENTS, {id}, START_LIGHT);
+
+    const tangents_mesh::MeshObject& object = *tangents_mesh::findMeshObject(id);
+    const float eye[3] = {0, float(viewer::EYE_Y) - viewer::panY, float(viewer::EYE_Z) - viewer::zoom};
+    std::vector<float> positions, normals, tangents, binormals;
+    for (uint32_t k = 0; k < object.welded.vertexCount; ++k) {
+        const float* p = object.welded.positions + 3 * k;
+        const float* n = object.welded.normals + 3 * k;
+        if (n[0] * (eye[0] - p[0]) + n[1] * (eye[1] - p[1]) + n[2] * (eye[2] - p[2]) <= 0) continue;
+        positions.insert(positions.end(), p, p + 3);
+        normals.insert(normals.end(), n, n + 3);
+        tangents.insert(tangents.end(), object.frames.tangents + 4 * k, object.frames.tangents + 4 * k + 4);
+        binormals.insert(binormals.end(), object.frames.binormals + 3 * k,
+                         object.frames.binormals + 3 * k + 3);
+    }
+    viewer::initGL();
+    viewer::reshape(WIDTH, HEIGHT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    viewer::applyCamera();
+    drawTangentFrames(positions.data(), normals.data(), tangents.data(), binormals.data(),
+                      uint32_t(positions.size() / 3));
+    const Image linesAlone = readPicture();
+    viewer::panY = 0;
+    viewer::zoom = 0;
+    saveShot(withMesh, "bump-tower-frames");
+    saveShot(linesAlone, "bump-tower-frames-alone");
+
+    const PrimaryPixels shown = countPrimaryPixels(withMesh);
+    const PrimaryPixels alone = countPrimaryPixels(linesAlone);
+    ASSERT_GT(alone.blue, 500) << "the binormals are not drawn";
+    EXPECT_GE(shown.blue, 0.95 * alone.blue) << "binormals hidden by the surface they lie in";
+    EXPECT_GE(shown.red, 0.95 * alone.red) << "tangents hidden by the surface";
 }
 
 TEST_F(TangentStages, MeshesWithoutNormalsOrTexcoordsAndWithoutTrianglesDrawInBothStages) {
