@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,27 +13,32 @@
 Bytes bytesOf(const TgaFile& file) {
     auto low = [](unsigned value) { return (unsigned char)(value & 0xff); };
     auto high = [](unsigned value) { return (unsigned char)(value >> 8); };
-    Bytes bytes = {(unsigned char)file.id.size(),
-                   file.colorMapType,
-                   file.imageType,
-                   low(file.colorMapStart),
-                   high(file.colorMapStart),
-                   low(file.colorMapLength),
-                   high(file.colorMapLength),
-                   file.colorMapEntrySize,
-                   0x34,  // an x origin (0x1234) and a y origin (0x5678), which the reader ignores
-                   0x12,
-                   0x78,
-                   0x56,
-                   low(file.width),
-                   high(file.width),
-                   low(file.height),
-                   high(file.height),
-                   file.pixelDepth,
-                   file.imageDescriptor};
-    bytes.insert(bytes.end(), file.id.begin(), file.id.end());
-    bytes.insert(bytes.end(), file.map.begin(), file.map.end());
-    bytes.insert(bytes.end(), file.data.begin(), file.data.end());
+    const unsigned char header[] = {
+        (unsigned char)file.id.size(),
+        file.colorMapType,
+        file.imageType,
+        low(file.colorMapStart),
+        high(file.colorMapStart),
+        low(file.colorMapLength),
+        high(file.colorMapLength),
+        file.colorMapEntrySize,
+        0x34,  // an x origin (0x1234) and a y origin (0x5678), which the reader ignores
+        0x12,
+        0x78,
+        0x56,
+        low(file.width),
+        high(file.width),
+        low(file.height),
+        high(file.height),
+        file.pixelDepth,
+        file.imageDescriptor};
+    // The whole file at its final size, then each part copied to its place: growing the vector part by
+    // part made GCC 12's optimiser warn of a copy past the header it had just sized.
+    Bytes bytes(sizeof header + file.id.size() + file.map.size() + file.data.size());
+    unsigned char* at = std::copy(header, header + sizeof header, bytes.data());
+    at = std::copy(file.id.begin(), file.id.end(), at);
+    at = std::copy(file.map.begin(), file.map.end(), at);
+    std::copy(file.data.begin(), file.data.end(), at);
     return bytes;
 }
 
