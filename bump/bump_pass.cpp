@@ -46,12 +46,14 @@ GLuint createTexture(const unsigned char* pixels, int width, int height, int com
     return texture;
 }
 
-void loadTexture(const char* path, GLuint* texture) {
+bool loadTexture(const char* path, GLuint* texture, char* cannotOpen, size_t cannotOpenSize) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0, bytesPerPixel = 0;
-    if (!readTga(path, &pixels, &width, &height, &bytesPerPixel)) return;
+    if (!readTgaFile(path, &pixels, &width, &height, &bytesPerPixel, cannotOpen, cannotOpenSize))
+        return cannotOpenSize == 0 || cannotOpen[0] == '\0';
     *texture = createTexture(pixels, width, height, bytesPerPixel);
     free(pixels);
+    return true;
 }
 
 bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpBuffers* buffers) {

@@ -18,8 +18,9 @@ GLuint createTexture(const unsigned char* pixels, int width, int height, int com
 
 // readTga of path, then createTexture of what it read into *texture. A file that readTga cannot
 // read (with its message, or silently when it cannot be opened) leaves *texture as it was; an image
-// that createTexture refuses sets it to 0.
-void loadTexture(const char* path, GLuint* texture);
+// that createTexture refuses sets it to 0. False when the file cannot be opened, with the system's
+// reason in cannotOpen (cannotOpenSize bytes).
+bool loadTexture(const char* path, GLuint* texture, char* cannotOpen, size_t cannotOpenSize);
 
 // The three buffer objects of a bump-mapped mesh.
 struct BumpBuffers {

@@ -2,7 +2,10 @@
 // of a normal map with per-vertex light directions, times a base texture.
 #include "bump/bumpmap_mesh.h"
 
+#include <cstdio>
+
 #include "bump/tangent_conversion.h"
+#include "core/working_folder.h"
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 #include "readers/tokens_reader.h"
@@ -33,13 +36,29 @@ static void meshSetMode(int id, int renderMode) {
     object->renderMode = RENDER_BUFFER_OBJECTS;
 }
 
+// Whether the run has said that it cannot open the bump file, and the base file: every mesh asks for
+// the same two, and once is enough.
+static bool bumpFileMissingSaid = false;
+static bool baseFileMissingSaid = false;
+
+// loadTexture; the first time in a run that the file cannot be opened, one line says so, with the
+// folder it was looked for in, since a relative name is looked for in the working folder.
+static void loadTextureSayingOnce(const char* path, GLuint* texture, bool* missingSaid) {
+    char cannotOpen[256];
+    if (loadTexture(path, texture, cannotOpen, sizeof cannotOpen) || *missingSaid) return;
+    *missingSaid = true;
+    char folder[4096];
+    printf("[ERROR] Cannot open %s in the working folder %s: %s\n", path,
+           workingFolder(folder, sizeof folder), cannotOpen);
+}
+
 // Gives the mesh its bump texture (the first file) and its base texture (the second). A file that
 // cannot be read leaves its texture as it was.
 static void meshLoadTextures(int id, const char* bumpPath, const char* basePath) {
     MeshObject* object = meshFind(registry, id);
     if (!object) return;
-    loadTexture(bumpPath, &object->bumpTexture);
-    loadTexture(basePath, &object->baseTexture);
+    loadTextureSayingOnce(bumpPath, &object->bumpTexture, &bumpFileMissingSaid);
+    loadTextureSayingOnce(basePath, &object->baseTexture, &baseFileMissingSaid);
 }
 
 // Leaves what drawBumpMapped leaves: texturing and every client array off, unit 0 active, both

@@ -307,11 +307,21 @@ int readTgaFromMemory(const unsigned char* data, size_t size, const char* name, 
 }
 
 int readTga(const char* path, unsigned char** pixels, int* width, int* height, int* bytesPerPixel) {
+    char cannotOpen[256];
+    return readTgaFile(path, pixels, width, height, bytesPerPixel, cannotOpen, sizeof cannotOpen);
+}
+
+int readTgaFile(const char* path, unsigned char** pixels, int* width, int* height, int* bytesPerPixel,
+                char* cannotOpen, size_t cannotOpenSize) {
     *pixels = nullptr;
+    if (cannotOpenSize) cannotOpen[0] = '\0';
     FileBytes bytes;
     char reason[256];
     const FileReadResult result = readFileBytes(path, &bytes, reason, sizeof reason);
-    if (result == FILE_CANNOT_OPEN) return 0;
+    if (result == FILE_CANNOT_OPEN) {
+        snprintf(cannotOpen, cannotOpenSize, "%s", reason);
+        return 0;
+    }
     if (result != FILE_READ_OK) {
         printf("[ERROR] The file %s cannot be read: %s\n", path, reason);
         return 0;

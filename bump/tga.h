@@ -35,6 +35,11 @@ struct TgaHeader {
 // nothing is left allocated.
 int readTga(const char* path, unsigned char** pixels, int* width, int* height, int* bytesPerPixel);
 
+// readTga that also tells why a file could not be opened: then the system's reason ("No such file or
+// directory") is in cannotOpen (cannotOpenSize bytes); otherwise cannotOpen is "".
+int readTgaFile(const char* path, unsigned char** pixels, int* width, int* height, int* bytesPerPixel,
+                char* cannotOpen, size_t cannotOpenSize);
+
 // readTga of the size bytes at data, with name standing for the path in the messages.
 int readTgaFromMemory(const unsigned char* data, size_t size, const char* name, unsigned char** pixels,
                       int* width, int* height, int* bytesPerPixel);

@@ -2,6 +2,7 @@
 // assets, loading samples through the console prompt and moving the light with the keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,9 +94,25 @@ TEST(BumpmapProgram, WithoutItsTextureFilesStillDrawsEveryMesh) {
     saveShot(both, "bump-example_bumpmap-without-textures");
     EXPECT_GT(findBlob(both, BACKGROUND).count, findBlob(wedge, BACKGROUND).count + 2000);
     EXPECT_EQ(readStandardError(app), "");
-    // Missing texture files are not an error, and the extension list comes at the first load only.
+    // Each missing texture file is said once, for both meshes, with the folder it was looked for in;
+    // the extension list comes at the first load only.
     const std::string output = readStandardOutput(app);
-    EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+    char* real = realpath(folder.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string where = std::string(" in the working folder ") + real + ": No such file or directory\n";
+    free(real);
+    const std::string bumpLine = "[ERROR] Cannot open bump.tga" + where;
+    const std::string baseLine = "[ERROR] Cannot open base.tga" + where;
+    const size_t bump = output.find(bumpLine);
+    EXPECT_NE(bump, std::string::npos) << output;
+    EXPECT_EQ(output.find(bumpLine, bump + 1), std::string::npos) << output;
+    const size_t baseAt = output.find(baseLine);
+    EXPECT_NE(baseAt, std::string::npos) << output;
+    EXPECT_EQ(output.find(baseLine, baseAt + 1), std::string::npos) << output;
+    size_t errors = 0;
+    for (size_t at = output.find("[ERROR]"); at != std::string::npos; at = output.find("[ERROR]", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 2u) << output;
     const size_t list = output.find("\nGL_ARB_multitexture\n");
     EXPECT_NE(list, std::string::npos);
     EXPECT_EQ(output.find("\nGL_ARB_multitexture\n", list + 1), std::string::npos) << "the list came twice";

@@ -366,19 +366,27 @@ TEST_F(TangentStages, ATextureFileThatCannotBeReadLeavesItsTextureAndTheOtherIsS
     const std::string base = writeFixture(uniformTga(10, 20, 30), ".tga");
     const std::string missing = GLWindowEnvironment::folder + "/no-such.tga";
     const std::string refused = writeFixture(std::string(18, '\0'), ".tga");  // image type 0
+    // A file that cannot be opened is said once a run for the bump file and once for the base file,
+    // with the folder a relative name is looked for in.
+    const std::string cannotOpen = "[ERROR] Cannot open " + missing + " in the working folder " +
+                                   currentDirectory() + ": No such file or directory\n";
     testing::internal::CaptureStdout();
     BUMPMAP.module->meshLoadTextures(id, missing.c_str(), base.c_str());
     BUMPMAP.module->meshLoadTextures(id + 100, base.c_str(), base.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), cannotOpen);
     const bumpmap_mesh::MeshObject* object = bumpmap_mesh::findMeshObject(id);
     EXPECT_EQ(object->bumpTexture, 0u);
     EXPECT_NE(object->baseTexture, 0u);
     testing::internal::CaptureStdout();
     BUMPMAP.module->meshLoadTextures(id, refused.c_str(), missing.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[ERROR] The file " + refused + " contains no image data\n");
+              "[ERROR] The file " + refused + " contains no image data\n" + cannotOpen);
     EXPECT_EQ(object->bumpTexture, 0u);
     EXPECT_NE(object->baseTexture, 0u);
+    testing::internal::CaptureStdout();
+    const int other = loadAs(BUMPMAP, SQUARE, RENDER_BUFFER_OBJECTS);
+    BUMPMAP.module->meshLoadTextures(other, missing.c_str(), missing.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "said once a run, not once a mesh";
     // Drawn without a bump texture, the pass still draws and leaves its state.
     frameOf(BUMPMAP, {id}, START_LIGHT);
     EXPECT_EQ(stateAfterDraw(), CLEAN_STATE);
