@@ -461,12 +461,11 @@ TEST_F(TangentStages, EveryFrameLineOnTheSideOfTheTowerThatFacesTheCameraShowsOv
     TANGENTS.module->meshSetMode(id, RENDER_BUFFER_OBJECTS);
     ASSERT_EQ(tangentsMode(id), RENDER_BUFFER_OBJECTS);
     // Near the tower, so that a line of 0.2 units is some 4 pixels long.
-    viewer::panY = 4;
     viewer::zoom = 40;
     const Image withMesh = frameOf(TANGENTS, {id}, START_LIGHT);
 
     const tangents_mesh::MeshObject& object = *tangents_mesh::findMeshObject(id);
-    const float eye[3] = {0, float(viewer::EYE_Y) - viewer::panY, float(viewer::EYE_Z) - viewer::zoom};
+    const float eye[3] = {0, float(viewer::EYE_Y), float(viewer::EYE_Z) - viewer::zoom};
     std::vector<float> positions, normals, tangents, binormals;
     for (uint32_t k = 0; k < object.welded.vertexCount; ++k) {
         const float* p = object.welded.positions + 3 * k;
@@ -485,7 +484,6 @@ TEST_F(TangentStages, EveryFrameLineOnTheSideOfTheTowerThatFacesTheCameraShowsOv
     drawTangentFrames(positions.data(), normals.data(), tangents.data(), binormals.data(),
                       uint32_t(positions.size() / 3));
     const Image linesAlone = readPicture();
-    viewer::panY = 0;
     viewer::zoom = 0;
     saveShot(withMesh, "bump-tower-frames");
     saveShot(linesAlone, "bump-tower-frames-alone");

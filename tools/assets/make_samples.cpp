@@ -851,7 +851,7 @@ int main(int argc, char** argv) {
     const Placement cubePlace = {12, 30, 15, behindTheLight.centre};
     const Placement dodecahedronPlace = {12, 20, 10, behindTheLight.centre};
     // The tower keeps the size at which its bricks match the wedge's.
-    const Placement towerPlace = {8, 0, 0, {0, -4, -18}};
+    const Placement towerPlace = {8, 0, 0, {0, 0, -18}};
     // The wedge's slope, at the origin, already faces up and towards the camera, under the light.
     const Placement wedgePlace = {8, 0, 0, {0, 0, 0}};
 
