@@ -2,6 +2,7 @@
 // through the console prompt: where their meshes land on screen, how they are lit, and what each
 // stage leaves undrawn.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -368,5 +369,50 @@ TEST_F(ReaderProgram, TokensDrawTheHouseOfMixedCornerFormsWhole) {
     EXPECT_TRUE(pixelIsBackgroundAt(house, scene, onSample(0.9375, 0.5, 1)));
     EXPECT_TRUE(markerIsLit(house, scene));
 }
+
+// --- What a program says of a file it could not load ----------------------------------------------
+
+// Waits up to seconds for the program to write at least size bytes on standard error; returns them.
+std::string standardErrorOfAtLeast(const App& app, size_t size, double seconds) {
+    std::string said;
+    for (double waited = 0; waited < seconds; waited += 0.05) {
+        said = readStandardError(app);
+        if (said.size() >= size) break;
+        usleep(50000);
+    }
+    return said;
+}
+
+// Every program that reads OBJ files, the later stages included.
+std::vector<std::string> readingPrograms() {
+    std::vector<std::string> programs = programNames();
+    programs.erase(std::remove(programs.begin(), programs.end(), "example_shell"), programs.end());
+    return programs;
+}
+
+class ReadingProgram : public ::testing::TestWithParam<std::string> {};
+
+// A name typed at the prompt that names no file loads nothing and says why; a picture chosen by
+// mistake says that it holds no OBJ.
+TEST_P(ReadingProgram, SaysWhyAFileItWasGivenShowsNothing) {
+    XServer server;
+    ASSERT_TRUE(startXServer(server));
+    App app;
+    ASSERT_TRUE(startApp(server, GetParam(), AppOptions(), app)) << readStandardError(app);
+    load(app, "no_such_mesh.obj");
+    load(app, "base.tga");
+    // The chooser hands over the names made whole against the working folder.
+    const std::string folder = POLYVISTA_ASSETS_DIR;
+    const std::string expected = "[ERROR] Cannot open " + folder +
+                                 "/no_such_mesh.obj: No such file or directory\n"
+                                 "[ERROR] " +
+                                 folder +
+                                 "/base.tga: no OBJ content (no vertex, face, comment or other OBJ line)\n";
+    EXPECT_EQ(standardErrorOfAtLeast(app, expected.size(), 20.0), expected);
+    EXPECT_TRUE(stopApp(app)) << GetParam() << " ended early";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReadingProgram, ReadingProgram, ::testing::ValuesIn(readingPrograms()),
+                         [](const ::testing::TestParamInfo<std::string>& program) { return program.param; });
 
 }  // namespace
