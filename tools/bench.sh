@@ -28,7 +28,7 @@ case "$what" in
   all) targets=(read_bench weld_bench bump_bench) ;;
 esac
 
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" run bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPOLYVISTA_TESTS=OFF
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 

@@ -75,7 +75,11 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
   exit 1
 }
 rm -f "$build.configure.log"
-cmake --build "$build" --target fuzzers -j "$jobs" || exit 1
+cmake --build "$build" --target fuzzers -j "$jobs" >"$build.build.log" 2>&1 || {
+  cat "$build.build.log" >&2
+  exit 1
+}
+rm -f "$build.build.log"
 
 # The kind of input a target reads, which names its seeds and its dictionary: obj, face_token or tga.
 input_of() {

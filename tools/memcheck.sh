@@ -10,14 +10,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-memcheck"
 jobs="${JOBS:-$(nproc)}"
 
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" run test
 compiler=${CXX:-}
 if [ -z "$compiler" ]; then
   if command -v clang++ >/dev/null 2>&1; then compiler=clang++; else compiler=g++; fi
 fi
+# The configure and build output goes to build-memcheck.log, shown only when one of them fails.
 # DWARF 4 debug information: valgrind 3.19 cannot read all of the DWARF 5 that clang writes.
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-gdwarf-4 \
-  -DPOLYVISTA_SANITIZE=OFF -DPOLYVISTA_WERROR=ON -DPOLYVISTA_GL_CHECKS=ON -DPOLYVISTA_MEMCHECK=ON
-cmake --build "$build" -j "$jobs"
+log="$build.log"
+if ! { cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS=-gdwarf-4 -DPOLYVISTA_SANITIZE=OFF -DPOLYVISTA_WERROR=ON -DPOLYVISTA_GL_CHECKS=ON \
+  -DPOLYVISTA_MEMCHECK=ON && cmake --build "$build" -j "$jobs"; } >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+rm -f "$log"
 cd "$build"
 "$root/tools/with-xvfb.sh" ctest --output-on-failure --no-tests=error -j "$jobs" -L memcheck "$@"

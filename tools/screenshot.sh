@@ -33,6 +33,8 @@ done
 
 if [ -z "${POLYVISTA_SCREENSHOT_SERVER:-}" ]; then
   if [ -z "${POLYVISTA_BUILD:-}" ]; then
+    # The private X server, the keys and the capture tool's zlib come with the test tools.
+    "$root/tools/setup.sh" run test
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$root/build" -j "$(nproc)" --target "$program" pv-shot >/dev/null
   fi

@@ -1,20 +1,47 @@
 #!/usr/bin/env bash
-# Installs everything that the build, the programs and the tests need, from the system's packages.
-# Installs nothing when all of it is there. Uses sudo when not run as root.
+# Installs the system packages of the lists named, those that are missing, and nothing when all of
+# them are there. Uses sudo when not run as root.
+#   tools/setup.sh [LIST ...]    LIST: run (default), test, bench
+#     run    building and running the programs: compiler, CMake, GL, GLU, GLUT, X, the zenity dialog
+#     test   the tests and their tools: GoogleTest, Xvfb, xauth, xdotool, zlib (the window capture),
+#            clang with its sanitizer and fuzzer runtime (tools/fuzz.sh), Valgrind (tools/memcheck.sh)
+#     bench  the benchmarks' peers tinyobjloader and meshoptimizer, and Xvfb for the frame timings
+# tools/run.sh installs run; tools/test.sh run, test and bench; tools/bench.sh run and bench.
 set -euo pipefail
 
-debian_packages=(
+# One plain array per list, named LIST_packages: a new list is one more array.
+run_packages=(
   build-essential cmake pkg-config
-  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
-  libx11-dev zlib1g-dev libgtest-dev
-  xvfb xauth xdotool zenity
-  libtinyobjloader-dev libmeshoptimizer-dev
+  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev
+  zenity
+)
+test_packages=(
+  libgtest-dev zlib1g-dev
+  xvfb xauth xdotool
   clang libclang-rt-14-dev valgrind
 )
+bench_packages=(
+  libtinyobjloader-dev libmeshoptimizer-dev
+  xvfb xauth
+)
+
+lists=("$@")
+[ ${#lists[@]} -eq 0 ] && lists=(run)
+wanted=()
+for list in "${lists[@]}"; do
+  if ! [[ "$list" =~ ^[a-z]+$ ]] || ! declare -p "${list}_packages" >/dev/null 2>&1; then
+    echo "tools/setup.sh: no list $list; the lists are:" $(compgen -A variable | sed -n 's/_packages$//p') >&2
+    exit 2
+  fi
+  declare -n packages="${list}_packages"
+  wanted+=("${packages[@]}")
+  unset -n packages
+done
 
 if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
   missing=()
-  for package in "${debian_packages[@]}"; do
+  for package in "${wanted[@]}"; do
+    [[ " ${missing[*]} " == *" $package "* ]] && continue
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
     fi
@@ -35,11 +62,13 @@ fi
 cat <<'TEXT'
 This is not a Debian or Ubuntu system, so nothing was installed. Install these, then run again:
   Fedora:          sudo dnf install gcc-c++ cmake freeglut-devel mesa-libGLU-devel mesa-dri-drivers \
-                     libX11-devel zlib-devel gtest-devel xorg-x11-server-Xvfb xauth xdotool zenity \
-                     tinyobjloader-devel meshoptimizer-devel
-  Arch:            sudo pacman -S --needed base-devel cmake freeglut glu mesa libx11 zlib gtest \
-                     xorg-server-xvfb xorg-xauth xdotool zenity tinyobjloader meshoptimizer
-  macOS (Homebrew): brew install cmake freeglut googletest zenity   (and XQuartz for the tests)
+                     libX11-devel zenity
+    for the tests:   gtest-devel zlib-devel xorg-x11-server-Xvfb xauth xdotool clang compiler-rt valgrind
+    for benchmarks:  tinyobjloader-devel meshoptimizer-devel
+  Arch:            sudo pacman -S --needed base-devel cmake freeglut glu mesa libx11 zenity
+    for the tests:   gtest zlib xorg-server-xvfb xorg-xauth xdotool clang compiler-rt valgrind
+    for benchmarks:  tinyobjloader meshoptimizer
+  macOS (Homebrew): brew install cmake freeglut zenity   (for the tests also googletest, and XQuartz)
 The benchmark (tools/bench.sh) also needs tinyobjloader with its CMake package files; where the
 system has no package of it, build and install it from its source with CMake.
 TEXT

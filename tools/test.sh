@@ -5,26 +5,69 @@
 #  2. builds everything again with clang++ without the sanitizers, and runs each of the ten programs
 #     under Valgrind's memcheck (tools/memcheck.sh); warnings are errors in both builds;
 #  3. runs every fuzz target for 30 seconds (tools/fuzz.sh 30).
-# Arguments go to the ctest of step 1 (tools/test.sh -R Weld), and then only step 1 runs.
+# Each step starts with one "== N/M title ==" line; the builds print their output only when they
+# fail. The last line names what ran. Arguments go to the ctest of step 1 (tools/test.sh -R Weld),
+# and then only step 1 runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-test"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 
-"$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPOLYVISTA_SANITIZE=ON -DPOLYVISTA_WERROR=ON -DPOLYVISTA_GL_CHECKS=ON
-cmake --build "$build" -j "$(nproc)"
-(cd "$build" && "$root/tools/with-xvfb.sh" ctest --output-on-failure -j "$(nproc)" "$@")
+# The steps of a whole run, in order; step N "title" heads each.
+STEP_COUNT=3
+step() { echo "== $1/$STEP_COUNT $2 =="; }
+
+# Runs a command with its output in the file log, and shows that output only when it fails.
+quietly() {
+  local log=$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log"
+    echo "tools/test.sh: failed: $*" >&2
+    return 1
+  fi
+}
+
+# Runs a command, showing its output and keeping a copy in the file log.
+kept() {
+  local log=$1
+  shift
+  "$@" 2>&1 | tee "$log"
+}
+
+# The number of tests ctest ran, from its "... tests failed out of N" line in the log.
+ctest_count() { sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$1" | tail -n 1; }
+
+"$root/tools/setup.sh" run test bench
+summary=()
+
+step 1 "Debug build with sanitizers: build and every test"
+quietly "$logs/configure" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPOLYVISTA_SANITIZE=ON \
+  -DPOLYVISTA_WERROR=ON -DPOLYVISTA_GL_CHECKS=ON
+quietly "$logs/build" cmake --build "$build" -j "$(nproc)"
+(cd "$build" && kept "$logs/tests" "$root/tools/with-xvfb.sh" ctest --output-on-failure -j "$(nproc)" "$@")
+summary+=("$(ctest_count "$logs/tests") tests")
 if [ $# -gt 0 ]; then
+  echo "Passed: ${summary[0]} (ctest $*)."
   exit 0
 fi
 
-"$root/tools/memcheck.sh"
+step 2 "clang++ build without sanitizers: every program under Valgrind's memcheck"
+kept "$logs/memcheck" "$root/tools/memcheck.sh"
+summary+=("$(ctest_count "$logs/memcheck") memcheck runs")
 
+step 3 "every fuzz target for 30 seconds"
 status=0
-"$root/tools/fuzz.sh" 30 || status=$?
+kept "$logs/fuzz" "$root/tools/fuzz.sh" 30 || status=$?
 if [ "$status" -eq 77 ]; then
   echo "The fuzz targets were skipped: there is no clang with its fuzzer runtime here."
+  summary+=("no fuzz targets (skipped)")
 elif [ "$status" -ne 0 ]; then
   exit "$status"
+else
+  summary+=("$(grep -c ' executions ' "$logs/fuzz") fuzz targets for 30 s each")
 fi
-echo "Every test passed."
+
+printf -v ran '%s, ' "${summary[@]}"
+echo "Passed: ${ran%, }."

@@ -1,10 +1,12 @@
 // cmake --install into a temporary prefix: the programs, objstat and the sample assets land in bin and
-// share/polyvista and nothing else does; the installed example_bumpmap, started in the installed
-// assets folder, draws the brick wedge with the installed textures.
+// share/polyvista, the stage pages with their pictures in share/doc/polyvista, and nothing else does;
+// the installed example_bumpmap, started in the installed assets folder, draws the brick wedge with the
+// installed textures.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -53,7 +55,23 @@ std::set<std::string> sampleAssets() {
     return names;
 }
 
-TEST(Install, PutsTheProgramsObjstatAndTheSampleAssetsInPlaceAndNothingElse) {
+// The files of the source's docs/ that are installed: the stage pages, the pictures and the performance
+// page, as paths below share/doc/polyvista.
+std::set<std::string> documentation() {
+    const fs::path docs = fs::path(POLYVISTA_ASSETS_DIR).parent_path() / "docs";
+    std::set<std::string> names = {"performance.md"};
+    for (const char* folder : {"stages", "images"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(docs / folder)) {
+            const fs::path name = entry.path().filename();
+            if (name.extension() == ".md" || name.extension() == ".png") {
+                names.insert(std::string(folder) + "/" + name.string());
+            }
+        }
+    }
+    return names;
+}
+
+TEST(Install, PutsTheProgramsObjstatTheSampleAssetsAndTheStagePagesInPlaceAndNothingElse) {
     const Installation installation;
     ASSERT_TRUE(installation.installed) << installation.output;
     const std::string& prefix = installation.prefix;
@@ -65,6 +83,9 @@ TEST(Install, PutsTheProgramsObjstatAndTheSampleAssetsInPlaceAndNothingElse) {
     const std::set<std::string> samples = sampleAssets();
     ASSERT_GE(samples.size(), 10u) << "the source's sample assets are not found";
     for (const std::string& name : samples) expected.insert("share/polyvista/" + name);
+    const std::set<std::string> pages = documentation();
+    ASSERT_GE(pages.size(), 12u) << "the source's stage pages are not found";
+    for (const std::string& name : pages) expected.insert("share/doc/polyvista/" + name);
     EXPECT_EQ(filesBelow(prefix), expected);
 
     for (const std::string& program : programs) {
@@ -75,6 +96,31 @@ TEST(Install, PutsTheProgramsObjstatAndTheSampleAssetsInPlaceAndNothingElse) {
                           readFile(std::string(POLYVISTA_ASSETS_DIR) + "/" + name);
         EXPECT_TRUE(same) << name << " differs from the source's";
     }
+}
+
+TEST(Install, EveryLinkOfAnInstalledStagePageToAPictureOrAPageReachesAnInstalledFile) {
+    const Installation installation;
+    ASSERT_TRUE(installation.installed) << installation.output;
+    const fs::path stages = fs::path(installation.prefix) / "share/doc/polyvista/stages";
+    // Markdown links and HTML images; the links to the source files lead out of the pages' folders and
+    // into the source tree, which is not installed.
+    const std::regex link(R"re(\]\(([^)#\s]+)[^)]*\)|src="([^"]+)")re");
+    int checked = 0, pictures = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(stages)) {
+        const std::string text = readFile(entry.path().string());
+        for (std::sregex_iterator at(text.begin(), text.end(), link), end; at != end; ++at) {
+            const std::string target = (*at)[1].matched ? (*at)[1].str() : (*at)[2].str();
+            if (target.find("://") != std::string::npos || target.rfind("../../", 0) == 0) continue;
+            const fs::path file = (stages / target).lexically_normal();
+            const std::string extension = file.extension().string();
+            if (extension != ".md" && extension != ".png") continue;
+            EXPECT_TRUE(fs::is_regular_file(file)) << entry.path().filename() << " links to " << target;
+            ++checked;
+            if (extension == ".png") ++pictures;
+        }
+    }
+    EXPECT_GT(pictures, 5) << "the pages' pictures were not found among their links";
+    EXPECT_GT(checked, 20);
 }
 
 // Starts example_bumpmap from programFolder in workingDirectory, loads brick_wedge.obj there through
