@@ -1,4 +1,5 @@
-// Fuzz target of the tangent stages' work on the CPU, on an OBJ file: read with readTokensPass, welded,
+// Fuzz target of the tangent stages' work on the CPU, on an OBJ file: read with readTokensPass, its
+// bounding sphere taken (the framing key's), welded,
 // given tangent frames with light colours, then lit from a light made of the input's first twelve
 // bytes, from a few fixed lights and from a light at the first vertex. Each step's result must keep
 // its header's promises; a small mesh's weld must be exactly that of weldCornersByScan, the weld by
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bump/tangent_frames.h"
+#include "core/mesh_bounds.h"
 #include "fuzz/checks.h"
 #include "readers/obj_readers.h"
 #include "render/weld.h"
@@ -132,6 +134,30 @@ void checkWeld(const WeldedMesh& welded, const std::vector<Values>& corners, boo
 
 double length3(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 
+// The sphere holds every finite position within floats; it is empty only when no position is finite
+// or the finite ones lie too far apart for a sphere in floats.
+void checkBounds(const TriangleMesh& mesh) {
+    const BoundingSphere sphere = boundingSphereOf(mesh.positions, mesh.positionCount);
+    bool anyFinite = false;
+    double largest = 0;
+    for (uint32_t k = 0; k < mesh.positionCount; ++k) {
+        const float* p = mesh.positions + 3 * size_t(k);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
+        anyFinite = true;
+        for (int i = 0; i < 3; ++i) largest = std::fmax(largest, std::fabs(p[i]));
+        if (isEmpty(sphere)) continue;
+        const double offset[3] = {double(p[0]) - sphere.centre[0], double(p[1]) - sphere.centre[1],
+                                  double(p[2]) - sphere.centre[2]};
+        FUZZ_CHECK(length3(offset) <= double(sphere.radius) * (1 + 1e-12));
+    }
+    if (isEmpty(sphere)) {
+        FUZZ_CHECK(!anyFinite || largest > 1e37);
+        return;
+    }
+    FUZZ_CHECK(anyFinite && std::isfinite(sphere.radius));
+    for (int i = 0; i < 3; ++i) FUZZ_CHECK(std::isfinite(sphere.centre[i]));
+}
+
 bool finiteUnit(const float* a) {
     const double d[3] = {a[0], a[1], a[2]};
     return std::isfinite(length3(d)) && std::fabs(length3(d) - 1.0) <= TOLERANCE;
@@ -188,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     checkTriangleMesh(mesh);
+    checkBounds(mesh);
     const std::vector<Values> corners = cornerValues(mesh);
     const bool normals = mesh.normals != nullptr, texcoords = mesh.texcoords != nullptr;
     const uint32_t triangles = mesh.triangleCount;
