@@ -5,6 +5,8 @@
 #
 # Each picture is FOLDER/PROGRAM.png, FOLDER being docs/images unless --out names another. With
 # programs named, only their pictures are made; a named program without a picture here is an error.
+# Each picture is a fresh run of its program with the file and the drags, zooms and keys of its line
+# below, which its stage page in docs/stages/ gives in words.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 shot="$root/tools/screenshot.sh"
@@ -29,23 +31,15 @@ picture() {
 
 mkdir -p "$images"
 picture example_shell
-picture example_points --drag "40 60" torus.obj
-picture example_triangles --drag "60 40" \
-  --keys "--repeat 50 d" --keys "--repeat 20 q" --keys "--repeat 80 w" cube.obj
-picture example_polygons --drag "40 60" \
-  --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" torus.obj
-picture example_fan --drag "40 60" \
-  --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" dodecahedron.obj
-picture example_tokens --drag "-60 30" \
-  --keys "--repeat 40 a" --keys "--repeat 30 q" --keys "--repeat 60 w" mixed_corners.obj
-picture example_modes --drag "30 20" \
-  --keys "--repeat 20 d" --keys "--repeat 20 q" --keys "--repeat 100 w" dodecahedron.obj
-picture example_vbo --drag "40 60" \
-  --keys "--repeat 40 d" --keys "--repeat 10 q" --keys "--repeat 60 w" torus.obj
-picture example_tangents --drag "30 30" --zoom 110 \
-  --keys "--repeat 70 w" brick_tower.obj
-picture example_bumpmap --drag "-40 10" --zoom 100 \
-  --keys "--repeat 20 d" brick_wedge.obj
+picture example_points torus.obj
+picture example_triangles cube.obj
+picture example_polygons torus.obj
+picture example_fan dodecahedron.obj
+picture example_tokens --drag "-30 20" mixed_corners.obj
+picture example_modes dodecahedron.obj
+picture example_vbo torus.obj
+picture example_tangents --zoom 200 brick_tower.obj
+picture example_bumpmap --zoom 100 brick_wedge.obj
 
 for program in "${wanted[@]}"; do
   if ! [[ " ${made[*]} " == *" $program "* ]]; then
