@@ -120,26 +120,74 @@ bool readNineIndices(const char* text, int position[3], int texcoord[3], int nor
     return true;
 }
 
-// The corners of a face line in the pass's reading; false when one cannot be read or resolved.
-bool readFace(const char* text, ReferencePass pass, FaceForm form, const KindCounts& read,
-              const KindCounts& total, std::vector<ReferenceCorner>* corners) {
+// Why a corner token does not read in the form "p", "p/t", "p//n" or "p/t/n" that wantTexcoord and
+// wantNormal give, worked out from its parts between slashes: a part the form reads that holds
+// anything but one whole number is not a number (an empty position too); a part it reads that is
+// missing or empty, a texcoord between the slashes of "p//n", or, unless moreParts, a part after the
+// form's last, is another form. FACE_KEPT when it reads.
+FaceFault referenceCornerFault(const std::string& token, bool wantTexcoord, bool wantNormal, bool moreParts) {
+    std::vector<std::string> parts(1);
+    for (char c : token) {
+        if (c == '/') {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    auto wholeNumber = [](const std::string& part) {
+        int value;
+        const char* end = part.empty() ? nullptr : referenceInt(part.c_str(), &value);
+        return end == part.c_str() + part.size() && end != nullptr;
+    };
+    const size_t needed = wantNormal ? 3 : wantTexcoord ? 2 : 1;
+    if (!wholeNumber(parts[0])) return FACE_NOT_A_NUMBER;
+    if (parts.size() < needed) return FACE_OTHER_FORM;
+    if (parts.size() > needed && !moreParts) return FACE_OTHER_FORM;
+    if (wantTexcoord && parts[1].empty()) return FACE_OTHER_FORM;
+    if (wantNormal && !wantTexcoord && !parts[1].empty()) return FACE_OTHER_FORM;
+    if (wantNormal && parts[2].empty()) return FACE_OTHER_FORM;
+    if (wantTexcoord && !wholeNumber(parts[1])) return FACE_NOT_A_NUMBER;
+    if (wantNormal && !wholeNumber(parts[2])) return FACE_NOT_A_NUMBER;
+    return FACE_KEPT;
+}
+
+// Why the first three tokens of a face line do not read as "%d/%d/%d %d/%d/%d %d/%d/%d".
+FaceFault nineIndicesFault(const std::vector<std::string>& tokens) {
+    if (tokens.size() < 3) return FACE_FEW_CORNERS;
+    for (size_t c = 0; c < 3; ++c) {
+        const FaceFault fault = referenceCornerFault(tokens[c], true, true, c == 2);
+        if (fault != FACE_KEPT) return fault;
+    }
+    return FACE_OTHER_FORM;
+}
+
+// The corners of a face line in the pass's reading: FACE_KEPT, or why the face is left out.
+FaceFault readFace(const char* text, ReferencePass pass, FaceForm form, const KindCounts& read,
+                   const KindCounts& total, std::vector<ReferenceCorner>* corners) {
     if (pass == REFERENCE_TRIANGLES) {
         int p[3], t[3], n[3];
-        if (!total.normals || !total.texcoords || !readNineIndices(text, p, t, n)) return false;
+        if (!total.normals || !total.texcoords) return FACE_NEEDS_TEXCOORDS_AND_NORMALS;
+        if (!readNineIndices(text, p, t, n)) return nineIndicesFault(tokensOf(text));
         corners->resize(3);
         for (int c = 0; c < 3; ++c) {
-            if (!resolveCorner(p[c], n[c], t[c], read, total, &(*corners)[c])) return false;
+            if (!resolveCorner(p[c], n[c], t[c], read, total, &(*corners)[c])) return FACE_NO_SUCH_VERTEX;
         }
-        return true;
+        return FACE_KEPT;
     }
+    const bool formTexcoord = form == FORM_FULL || form == FORM_TEXCOORD;
+    const bool formNormal = form == FORM_FULL || form == FORM_NORMAL;
     for (const std::string& token : tokensOf(text)) {
         int p, n, t;
-        const bool ok = pass == REFERENCE_TOKENS ? referenceFaceToken(token.c_str(), &p, &n, &t)
-                                                 : referenceCornerInForm(token.c_str(), form, &p, &n, &t);
         corners->emplace_back();
-        if (!ok || !resolveCorner(p, n, t, read, total, &corners->back())) return false;
+        if (pass == REFERENCE_TOKENS) {
+            if (!referenceFaceToken(token.c_str(), &p, &n, &t)) return FACE_NOT_A_NUMBER;
+        } else if (!referenceCornerInForm(token.c_str(), form, &p, &n, &t)) {
+            const FaceFault fault = referenceCornerFault(token, formTexcoord, formNormal, true);
+            return fault == FACE_KEPT ? FACE_OTHER_FORM : fault;
+        }
+        if (!resolveCorner(p, n, t, read, total, &corners->back())) return FACE_NO_SUCH_VERTEX;
     }
-    return pass == REFERENCE_POLYGONS || corners->size() >= 3;
+    return pass == REFERENCE_POLYGONS || corners->size() >= 3 ? FACE_KEPT : FACE_FEW_CORNERS;
 }
 
 template <typename Mesh>
@@ -240,10 +288,12 @@ ReferenceMesh referenceRead(const char* bytes, size_t size, ReferencePass pass) 
             case FACE: {
                 if (pointsOnly) break;
                 std::vector<ReferenceCorner> corners;
-                if (readFace(rest, pass, form, read, total, &corners)) {
+                const FaceFault fault = readFace(rest, pass, form, read, total, &corners);
+                if (fault == FACE_KEPT) {
                     mesh.faces.push_back(corners);
                 } else {
                     ++mesh.skippedFaces;
+                    ++mesh.skippedFor[fault];
                 }
                 break;
             }
@@ -257,6 +307,8 @@ void checkAgainstReference(const TriangleMesh& mesh, const ObjReadReport& report
                            const ReferenceMesh& expected, ReferencePass pass) {
     FUZZ_CHECK(report.failure == nullptr);
     FUZZ_CHECK(report.skippedFaces == expected.skippedFaces);
+    for (int fault = 0; fault < FACE_FAULTS; ++fault)
+        FUZZ_CHECK(report.skippedFor[fault] == expected.skippedFor[fault]);
     checkVertexData(mesh, expected);
     // Every face's first triangle in the order of the lines, then the triangles its fan adds.
     std::vector<std::array<ReferenceCorner, 3>> triangles;
@@ -280,6 +332,8 @@ void checkAgainstReference(const PolygonMesh& mesh, const ObjReadReport& report,
                            const ReferenceMesh& expected) {
     FUZZ_CHECK(report.failure == nullptr);
     FUZZ_CHECK(report.skippedFaces == expected.skippedFaces);
+    for (int fault = 0; fault < FACE_FAULTS; ++fault)
+        FUZZ_CHECK(report.skippedFor[fault] == expected.skippedFor[fault]);
     checkVertexData(mesh, expected);
     FUZZ_CHECK(mesh.faceCount == expected.faces.size());
     for (uint32_t f = 0; f < mesh.faceCount; ++f) {

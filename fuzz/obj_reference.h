@@ -29,6 +29,7 @@ struct ReferenceMesh {
     std::vector<float> positions, normals, texcoords;
     std::vector<std::vector<ReferenceCorner>> faces;
     uint32_t skippedFaces = 0;
+    uint32_t skippedFor[FACE_FAULTS] = {};  // the faces left out, by why
 };
 
 ReferenceMesh referenceRead(const char* bytes, size_t size, ReferencePass pass);
@@ -42,7 +43,7 @@ bool referenceCornerInForm(const char* token, FaceForm form, int* position, int*
 
 // Checks a read's result and report against the reference: the same vertex data to the bit, the same
 // faces (a fan pass's triangles in its order: each face's first triangle, then all the added ones),
-// the same count of faces left out.
+// the same counts of faces left out, for each reason.
 void checkAgainstReference(const TriangleMesh& mesh, const ObjReadReport& report,
                            const ReferenceMesh& expected, ReferencePass pass);
 void checkAgainstReference(const PolygonMesh& mesh, const ObjReadReport& report,

@@ -47,14 +47,18 @@ static bool readNineIndices(const char* text, Corner corners[3]) {
 // Why "p/t/n p/t/n p/t/n" cannot be read from text: fewer than three corners, or the first of the
 // three that is not written "p/t/n" (the first two with nothing after their normal but a blank).
 static FaceFault nineIndicesFault(const char* text) {
+    const char* start[3];
+    const char* end[3];
     for (int c = 0; c < 3; ++c) {
         while (*text == ' ' || *text == '\t') ++text;
         if (*text == '\0') return FACE_FEW_CORNERS;
-        const char* end = text;
-        while (!isTokenEnd(*end)) ++end;
-        FaceFault fault = cornerFault(text, end, true, true, c == 2);
+        start[c] = text;
+        while (!isTokenEnd(*text)) ++text;
+        end[c] = text;
+    }
+    for (int c = 0; c < 3; ++c) {
+        FaceFault fault = cornerFault(start[c], end[c], true, true, c == 2);
         if (fault != FACE_KEPT) return fault;
-        text = end;
     }
     return FACE_OTHER_FORM;
 }

@@ -724,6 +724,9 @@ TEST(LoadObjFile, EveryReaderNamesWhyItLeftFacesOut) {
          ""},
         {"two corners and none", FIVE_OF_EACH + "f 1/1/1 2/2/2\nf \n", "2 faces" + few, "", "2 faces" + few,
          "2 faces" + few},
+        // Both too few and in another form: the triangle and token readers count the corners first.
+        {"two positions alone", FIVE_OF_EACH + "f 1 2\n", "1 face" + few, "1 face" + form, "1 face" + form,
+         "1 face" + few},
         {"p//n where p/t/n is read", FIVE_OF_EACH + "f 1//1 2//2 3//3\n", "1 face" + form, "1 face" + form,
          "1 face" + form, ""},
         {"p alone and p/t/n/x", FIVE_OF_EACH + "f 1 2 3\nf 1/1/1/1 2/2/2 3/3/3\n", "2 faces" + form,
