@@ -1,6 +1,7 @@
 // Loading an OBJ file: read once, counted and filled from memory, problems said on standard error.
 #include "readers/obj_load.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/file_bytes.h"
@@ -32,7 +33,7 @@ static void reportLeftOut(const char* path, const ObjReadReport& report) {
             reasons > 1
                 ? snprintf(list + used, sizeof list - used, "%s%u %s", separator, count, LEFT_OUT_FOR[fault])
                 : snprintf(list + used, sizeof list - used, "%s%s", separator, LEFT_OUT_FOR[fault]);
-        if (written > 0) used += size_t(written);
+        if (written > 0) used = std::min(used + size_t(written), sizeof list - 1);
     }
     fprintf(stderr, "[ERROR] %s: left out %u face%s%s\n", path, report.skippedFaces,
             report.skippedFaces == 1 ? "" : "s", list);

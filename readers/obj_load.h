@@ -7,9 +7,11 @@
 #include "core/obj_fill.h"
 #include "shell/mesh_interface.h"
 
-// Reads the file at path with pass into mesh. False when nothing was loaded: silently when the file
-// cannot be opened, with one "[ERROR] " line when it cannot be read or memory runs out. A load that
-// left faces out is true and says so in one "[ERROR] " line.
+// Reads the file at path with pass into mesh. False when nothing was loaded, with one "[ERROR] " line
+// that says why: the file cannot be opened (the system's reason), cannot be read, or memory runs out.
+// A load that left faces out is true and says so in one "[ERROR] " line, with the count of faces left
+// out for each reason. A file with no OBJ line at all (hasObjLine: a picture chosen by mistake, an empty
+// file) loads as the empty mesh it reads as, true, and one "[ERROR] " line says it holds no OBJ.
 bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh);
 bool loadObjFile(const char* path, PolygonMeshPass pass, PolygonMesh* mesh);
 
