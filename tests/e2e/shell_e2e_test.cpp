@@ -240,12 +240,15 @@ TEST_F(ShellProgram, ZenityDialogLoadsAFileWhoseNameLooksLikeACommand) {
     EXPECT_NE(now.rgb, before.rgb) << "the location field did not open";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(xdotool(server, {"type", "--delay", "20", name}));
-    // The dialog may still be taking in the keys (and completing the folder names): wait until its
-    // picture has stayed the same for half a second before pressing Return.
+    // The dialog may still be taking in the keys (and completing the folder names), and on a busy
+    // machine it can stall for a moment halfway: wait until its picture has stayed the same for one
+    // and a half seconds before pressing Return.
     Image typed, previous;
-    for (int i = 0; i < 40; ++i) {
+    int unchanged = 0;
+    for (int i = 0; i < 60 && unchanged < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (!captureWindow(server.connection, dialog, typed) || typed.rgb == previous.rgb) break;
+        if (!captureWindow(server.connection, dialog, typed)) break;
+        unchanged = typed.rgb == previous.rgb ? unchanged + 1 : 0;
         previous = typed;
     }
     saveShot(typed, "shell-zenity-dialog");
