@@ -1,14 +1,37 @@
 // The fast weld of the later stages (render/weld.h's weldCorners): the result of comparing every corner
 // with every welded vertex before it (weldCornersByScan), found in time linear in the corners through
-// the corners' own indices and a hash grid over all compared values. Two lookups find a corner's
-// vertex, cheapest first:
+// the corners' own indices and a hash grid over all compared values. A corner's vertex is found by the
+// first of these that applies, cheapest first:
 // - the corner names the same position, normal and texcoord lines as the last corner that used its
-//   position line: it joins that corner's vertex (most corners of a smooth mesh end here);
-// - otherwise the hash grid gives the vertices that may lie within the tolerance: one cell and its
-//   neighbours across the borders near the corner. Vertices that share a grid cell (1/512 units wide
-//   in positions, 1/64 in normals and texcoords) are compared one by one, so the time stays linear as
-//   long as a bounded number of vertices that do not weld crowd into one cell, as in any mesh made to
-//   be drawn.
+//   position line: it joins that corner's vertex (most corners of an indexed smooth mesh end here);
+// - a welded vertex in the corner's own grid cell has exactly the corner's values: it joins that one
+//   (most corners of a triangle soup end here, after one cell probe, as in an exact-match table);
+// - otherwise the grid gives every vertex within the tolerance: the cells that the corner's tolerance
+//   box touches, one or two along each compared value, the lowest matching vertex winning.
+//
+// Why the exact match is the answer: a vertex keeps the values of the corner that made it, and that
+// corner matched no vertex before it. A later corner with the same bits compares exactly as that
+// corner did with every one of those vertices, so it matches none of them either, and it matches the
+// vertex itself (a vertex with a value that is not finite is never entered in the grid). So the vertex
+// is the lowest one it matches, whatever else its cell or the cells around it hold.
+//
+// The grid has two levels. Coarse cells are 1/512 units wide in positions and 1/64 in normals and
+// texcoords; a coarse cell that comes to hold CROWDED_CELL vertices is split, and its vertices and
+// all that come later go into fine cells 1/4096 units wide in every value, each named by the coarse
+// cell's coordinates and its own together. Each vertex with finite values is in exactly one list: its
+// coarse cell's or, once that is split, its fine cell's within it.
+//
+// Every border is offset by half a cell from the multiples of the cell width, so 0, ±1, 1/2 and every
+// k/64 (axis-aligned normals, texcoords of 0 and 1, flat grids) lie in the middle of a cell at both
+// levels and touch one cell; only values within the tolerance of an odd multiple of 1/1024 (positions,
+// coarse), of 1/128 (normals and texcoords, coarse) or of 1/8192 (fine) touch two along that value.
+//
+// Cost. A new vertex of a mesh whose vertices are spread probes about one or two cells. A crowd of
+// vertices closer than a coarse cell gets split cells, whose fine cells hold at most 3^d vertices
+// (welded vertices differ by at least the tolerance in some value, and a fine cell is less than three
+// tolerances wide; d is the number of compared values), so no search compares more than a bounded
+// number of vertices: at most 2^d coarse cells of fewer than CROWDED_CELL vertices, and in split ones
+// at most 2^d fine cells each, which lie in at most 2^d fine cells' room.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,21 +42,32 @@
 namespace {
 
 constexpr uint32_t NONE = UINT32_MAX;
+// A coarse cell's list head once the cell is split: its vertices are in its fine cells.
+constexpr uint32_t SPLIT = UINT32_MAX - 1;
 
-// Grid cells are 1/512 units wide in positions and 1/64 in normals and texcoords: powers of two, so
-// that scaling by them is exact, and wider than twice the tolerance, so that the values within the
-// tolerance of a corner's value lie in at most two neighbouring cells of its axis. Positions need the
-// finer cells to keep apart the neighbours of dense meshes; normals and texcoords mostly tell apart
-// vertices that share a position (seams, poles, hard edges) and differ there by far more, so their
-// coarser cells seldom have a border near a corner, which would add cells to search.
+// Cell widths are powers of two, so that scaling by them is exact, and wider than twice the tolerance,
+// so that the values within the tolerance of a corner's value lie in at most two neighbouring cells of
+// its axis. Positions need the finer coarse cells to keep apart the neighbours of dense meshes;
+// normals and texcoords mostly tell apart vertices that share a position (seams, poles, hard edges),
+// so their coarser cells seldom have a border near a corner, which would add cells to search.
 constexpr double POSITION_CELLS_PER_UNIT = 512.0;
 constexpr double ATTRIBUTE_CELLS_PER_UNIT = 64.0;
+// Fine cells are less than three tolerances wide (2.44), which bounds how many vertices that do not
+// weld fit in one, and wide enough that a tolerance box touches at most two along each value.
+constexpr double FINE_CELLS_PER_UNIT = 4096.0;
+// The vertices a coarse cell holds before it is split. A mesh made to be drawn seldom puts more than a
+// few in one cell; a crowd fills it at once.
+constexpr uint32_t CROWDED_CELL = 32;
 // Cell numbers are clamped to ±2^62, which keeps them monotonic in the value and within 64 bits.
 constexpr double MAX_CELL = 4611686018427387904.0;
+// The top bit of a stored cell hash tells fine cells from coarse ones, so that the two never share a
+// list.
+constexpr uint32_t FINE_CELL = 0x80000000u;
 
-// The cell number of value x of a vertex, the value's place in CornerValues being i.
-inline int64_t cellOf(double x, int i) {
-    const double scaled = x * (i < 3 ? POSITION_CELLS_PER_UNIT : ATTRIBUTE_CELLS_PER_UNIT);
+// The cell number of x in cells of 1/cellsPerUnit units, borders half a cell off the multiples of the
+// width: floor(x · cellsPerUnit + 1/2). It never decreases as x grows, which is all the search needs.
+inline int64_t cellOf(double x, double cellsPerUnit) {
+    const double scaled = x * cellsPerUnit + 0.5;
     // Below 2^52 in magnitude the floor is the truncation, or one less for a negative value with a
     // fraction, and lies well within the clamp.
     if (std::fabs(scaled) < 4503599627370496.0) {
@@ -46,6 +80,9 @@ inline int64_t cellOf(double x, int i) {
     return int64_t(cell);
 }
 
+// The coarse cells per unit of value i of CornerValues.
+inline double coarseCellsPerUnit(int i) { return i < 3 ? POSITION_CELLS_PER_UNIT : ATTRIBUTE_CELLS_PER_UNIT; }
+
 inline uint32_t mix(uint64_t h) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
@@ -55,11 +92,19 @@ inline uint32_t mix(uint64_t h) {
     return uint32_t(h);
 }
 
-// The hash of a cell given by one cell number per compared value.
-inline uint32_t cellHash(const int64_t* cell, int count) {
-    uint64_t h = 0;
+// The hash of a cell given by one cell number per compared value, continuing from seed.
+inline uint64_t combine(uint64_t seed, const int64_t* cell, int count) {
+    uint64_t h = seed;
     for (int i = 0; i < count; ++i) h = (h ^ uint64_t(cell[i])) * 0x9e3779b97f4a7c15ull + uint64_t(i);
-    return mix(h);
+    return h;
+}
+
+inline uint32_t coarseHash(const int64_t* coarse, int count) {
+    return mix(combine(0, coarse, count)) & ~FINE_CELL;
+}
+
+inline uint32_t fineHash(uint32_t coarse, const int64_t* fine, int count) {
+    return mix(combine(uint64_t(coarse) * 0xd6e8feb86659fd93ull + 1, fine, count)) | FINE_CELL;
 }
 
 // One corner's compared values, gathered from the source arrays.
@@ -86,13 +131,13 @@ inline CornerValues gatherCorner(const TriangleMesh& mesh, const Triangle& trian
     return corner;
 }
 
-// An entry of the grid's open-addressing table: a cell's hash and the highest-numbered vertex of the
-// cells with that hash. Cells are told apart by their hash alone: two cells with the same hash share
-// one list, which only makes the search compare a few more vertices. The table holds at most 2^31
-// entries in at most 2^32 slots, so a 32-bit hash reaches every slot.
+// An entry of the grid's open-addressing table: a cell's hash and the head of its list of vertices.
+// Cells of one level are told apart by their hash alone: two cells with the same hash share one list,
+// which only makes the search compare a few more vertices. The table holds at most 2^31 entries in
+// at most 2^32 slots, so a 32-bit hash reaches every slot.
 struct Slot {
     uint32_t hash;
-    uint32_t vertex;  // NONE: empty
+    uint32_t vertex;  // the highest-numbered vertex of the cell; NONE: empty; SPLIT: see fine cells
 };
 
 // The last corner that used a position line: its normal and texcoord lines and its vertex.
@@ -110,68 +155,154 @@ struct Weld {
     uint32_t vertexCount;
     int valueCount;  // compared values per vertex: 3, 5, 6 or 8
 
-    LastUse* lastUse;      // per position line
-    Slot* cells;           // per grid cell hash, its highest-numbered vertex
-    uint32_t* nextInCell;  // per vertex, the next lower-numbered vertex of its cell, or NONE
-    float* values;         // per vertex, its compared values side by side: one cache line to compare
-    size_t capacity;       // slots of the table, a power of two; entries of nextInCell and values
+    LastUse* lastUse;       // per position line
+    Slot* cells;            // per cell hash, the head of its list
+    size_t cellCapacity;    // slots of the table, a power of two
+    size_t cellCount;       // slots in use
+    uint32_t* nextInCell;   // per vertex, the next lower-numbered vertex of its list, or NONE
+    float* values;          // per vertex, its compared values side by side: one cache line to compare
+    size_t vertexCapacity;  // entries of nextInCell and values
 };
 
-inline bool matches(const Weld& weld, uint32_t vertex, const CornerValues& corner) {
-    const float* value = weld.values + size_t(vertex) * size_t(weld.valueCount);
+inline const float* valuesOf(const Weld& weld, uint32_t vertex) {
+    return weld.values + size_t(vertex) * size_t(weld.valueCount);
+}
+
+inline bool matches(const float* value, const CornerValues& corner) {
     for (int i = 0; i < corner.count; ++i) {
         if (!withinWeldTolerance(value[i], corner.value[i])) return false;
     }
     return true;
 }
 
-// The table's slot for a cell hash: the one holding its newest vertex, or the empty one where it goes.
+// The table's slot for a cell hash: the one holding its list, or the empty one where it goes.
 inline size_t cellSlot(const Weld& weld, uint32_t hash) {
-    const size_t mask = weld.capacity - 1;
+    const size_t mask = weld.cellCapacity - 1;
     size_t i = hash & mask;
     while (weld.cells[i].vertex != NONE && weld.cells[i].hash != hash) i = (i + 1) & mask;
     return i;
 }
 
-// Where a corner's own cell is in the table: found by searchGrid, used by addVertex.
-struct CellPlace {
-    size_t slot;
-    uint32_t hash;
+// Where a corner's own cell is: its coarse cell and, when that is split, its fine cell within it.
+struct OwnCell {
+    int64_t coarse[8];
+    uint32_t coarseHash;
+    size_t coarseSlot;
+    uint32_t fineHash;  // set when the coarse cell is split
+    size_t fineSlot;
 };
 
-// The lowest-numbered welded vertex that corner matches, or NONE; *own is set to its own cell's
-// place. A matching vertex lies strictly within the tolerance of the corner in every compared value,
-// so its cell number for that value lies between the cells of the rounded bounds v - tolerance and
-// v + tolerance: rounding to nearest puts no double strictly between a bound and its rounded value,
-// and cellOf never decreases with its argument. The two bounds lie at most one cell apart, so the
-// cells to search are the own cell and, for every value near a cell border, the one across it.
-uint32_t searchGrid(const Weld& weld, const CornerValues& corner, CellPlace* own) {
-    int64_t low[8], cell[8];
-    unsigned straddling = 0;  // bit i: value i has a border within the tolerance
-    for (int i = 0; i < corner.count; ++i) {
-        low[i] = cellOf(double(corner.value[i]) - double(WELD_TOLERANCE), i);
-        if (cellOf(double(corner.value[i]) + double(WELD_TOLERANCE), i) != low[i]) straddling |= 1u << i;
-    }
-    const unsigned ownSide = [&] {
-        unsigned side = 0;
-        for (int i = 0; i < corner.count; ++i) {
-            if (cellOf(corner.value[i], i) != low[i]) side |= 1u << i;
-        }
-        return side;
-    }();
+// What walking lists has found: the lowest matching vertex so far, and the length of the last list.
+struct Found {
     uint32_t best = NONE;
-    // Every subset of the straddling values, each taking the cell across its border.
-    for (unsigned side = 0;; side = (side - straddling) & straddling) {
-        for (int i = 0; i < corner.count; ++i) cell[i] = low[i] + ((side >> i) & 1);
-        const uint32_t hash = cellHash(cell, corner.count);
-        const size_t slot = cellSlot(weld, hash);
-        if (side == ownSide) *own = CellPlace{slot, hash};
-        for (uint32_t m = weld.cells[slot].vertex; m != NONE; m = weld.nextInCell[m]) {
-            if (m < best && matches(weld, m, corner)) best = m;
+    uint32_t length = 0;
+};
+
+// Walks the list that starts at vertex m, keeping the lowest vertex that matches corner. Returns true
+// when a vertex has exactly the corner's values: that one is then the answer (see the top of the file).
+inline bool walkList(const Weld& weld, uint32_t m, const CornerValues& corner, Found* found) {
+    found->length = 0;
+    for (; m != NONE; m = weld.nextInCell[m]) {
+        ++found->length;
+        const float* value = valuesOf(weld, m);
+        if (memcmp(value, corner.value, size_t(corner.count) * sizeof(float)) == 0) {
+            found->best = m;
+            return true;
         }
+        if (m < found->best && matches(value, corner)) found->best = m;
+    }
+    return false;
+}
+
+// The cells, in cells of 1/cellsPerUnit(i) units along value i, that corner's tolerance box touches:
+// low[i] is the cell of the lower bound, and bit i of the result is set when the upper bound lies in
+// the next cell.
+template <typename CellsPerUnit>
+inline unsigned toleranceBox(const CornerValues& corner, CellsPerUnit cellsPerUnit, int64_t* low) {
+    unsigned straddling = 0;
+    for (int i = 0; i < corner.count; ++i) {
+        const double v = corner.value[i];
+        low[i] = cellOf(v - double(WELD_TOLERANCE), cellsPerUnit(i));
+        if (cellOf(v + double(WELD_TOLERANCE), cellsPerUnit(i)) != low[i]) straddling |= 1u << i;
+    }
+    return straddling;
+}
+
+inline double fineCellsPerUnit(int) { return FINE_CELLS_PER_UNIT; }
+
+// The cells of a box: low[i] plus bit i of side, for every side that is a subset of straddling, calls
+// visit(cell numbers, side).
+template <typename Visit>
+inline void forEachCell(const int64_t* low, unsigned straddling, int count, Visit visit) {
+    int64_t cell[8];
+    for (unsigned side = 0;; side = (side - straddling) & straddling) {
+        for (int i = 0; i < count; ++i) cell[i] = low[i] + ((side >> i) & 1);
+        visit(cell, side);
         if (side == straddling) break;
     }
-    return best;
+}
+
+// The fine cells of the split coarse cell of hash coarse that the box (low, straddling) touches, the
+// fine cell of hash skip (already walked) left out.
+inline void walkFineCells(const Weld& weld, const CornerValues& corner, const int64_t* low,
+                          unsigned straddling, uint32_t coarse, uint32_t skip, Found* found) {
+    forEachCell(low, straddling, corner.count, [&](const int64_t* cell, unsigned) {
+        const uint32_t hash = fineHash(coarse, cell, corner.count);
+        if (hash != skip) walkList(weld, weld.cells[cellSlot(weld, hash)].vertex, corner, found);
+    });
+}
+
+// The lowest-numbered welded vertex that corner matches, or NONE; *own is set to its own cell, where
+// a new vertex goes, and *ownLength to the length of its list. The own cell is walked first: a vertex
+// with exactly the corner's values ends the search there. Otherwise every cell of the tolerance box
+// is walked. A matching vertex lies strictly within the tolerance of the corner in every compared
+// value, so its cell number for that value, at either level, lies between the cells of the rounded
+// bounds v - tolerance and v + tolerance: rounding to nearest puts no double strictly between a bound
+// and its rounded value, and cellOf never decreases with its argument. The two bounds lie at most one
+// cell apart, so the cells to search are, for every value near a cell border, the cells on both sides.
+uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, uint32_t* ownLength) {
+    const int count = corner.count;
+    for (int i = 0; i < count; ++i) own->coarse[i] = cellOf(corner.value[i], coarseCellsPerUnit(i));
+    own->coarseHash = coarseHash(own->coarse, count);
+    own->coarseSlot = cellSlot(weld, own->coarseHash);
+    own->fineHash = 0;  // no fine cell's hash: theirs have the top bit set
+    const bool split = weld.cells[own->coarseSlot].vertex == SPLIT;
+    Found found;
+    int64_t fineLow[8];
+    unsigned fineStraddling = 0;
+    if (split) {
+        int64_t fine[8];
+        for (int i = 0; i < count; ++i) fine[i] = cellOf(corner.value[i], FINE_CELLS_PER_UNIT);
+        own->fineHash = fineHash(own->coarseHash, fine, count);
+        own->fineSlot = cellSlot(weld, own->fineHash);
+        if (walkList(weld, weld.cells[own->fineSlot].vertex, corner, &found)) return found.best;
+        fineStraddling = toleranceBox(corner, fineCellsPerUnit, fineLow);
+        walkFineCells(weld, corner, fineLow, fineStraddling, own->coarseHash, own->fineHash, &found);
+    } else if (walkList(weld, weld.cells[own->coarseSlot].vertex, corner, &found)) {
+        return found.best;
+    }
+    *ownLength = found.length;
+
+    // The coarse cells across the borders within the tolerance, the own one walked already.
+    int64_t low[8];
+    const unsigned straddling = toleranceBox(corner, coarseCellsPerUnit, low);
+    if (!straddling) return found.best;
+    unsigned ownSide = 0;
+    for (int i = 0; i < count; ++i) ownSide |= unsigned(own->coarse[i] != low[i]) << i;
+    bool fineBox = split;
+    forEachCell(low, straddling, count, [&](const int64_t* cell, unsigned side) {
+        if (side == ownSide) return;
+        const uint32_t hash = coarseHash(cell, count);
+        const uint32_t head = weld.cells[cellSlot(weld, hash)].vertex;
+        if (head != SPLIT) {
+            walkList(weld, head, corner, &found);
+            return;
+        }
+        if (!fineBox) fineStraddling = toleranceBox(corner, fineCellsPerUnit, fineLow);
+        fineBox = true;
+        walkFineCells(weld, corner, fineLow, fineStraddling, hash, 0, &found);
+    });
+    return found.best;
 }
 
 inline bool allFinite(const CornerValues& corner) {
@@ -181,43 +312,84 @@ inline bool allFinite(const CornerValues& corner) {
     return true;
 }
 
-// Gives the table, nextInCell and values room for capacity entries, keeping what they hold. False
-// when the memory cannot be had; the old ones then stay.
-bool growTables(Weld& weld, size_t capacity) {
+// Gives the table room for capacity slots, keeping its cells. False when the memory cannot be had;
+// the old table then stays.
+bool growCells(Weld& weld, size_t capacity) {
     Slot* cells = static_cast<Slot*>(allocateArray(capacity * sizeof(Slot)));
-    uint32_t* nextInCell = static_cast<uint32_t*>(allocateArray(capacity * sizeof(uint32_t)));
-    float* values = static_cast<float*>(allocateArray(capacity * size_t(weld.valueCount) * sizeof(float)));
-    if (!cells || !nextInCell || !values) {
-        free(cells);
-        free(nextInCell);
-        free(values);
-        return false;
-    }
+    if (!cells) return false;
     memset(cells, 0xff, capacity * sizeof(Slot));  // every vertex NONE
-    for (size_t i = 0; i < weld.capacity; ++i) {
+    for (size_t i = 0; i < weld.cellCapacity; ++i) {
         const Slot entry = weld.cells[i];
         if (entry.vertex == NONE) continue;
         size_t at = entry.hash & (capacity - 1);
         while (cells[at].vertex != NONE) at = (at + 1) & (capacity - 1);
         cells[at] = entry;
     }
+    free(weld.cells);
+    weld.cells = cells;
+    weld.cellCapacity = capacity;
+    return true;
+}
+
+// Gives nextInCell and values room for capacity vertices, keeping what they hold. False when the
+// memory cannot be had; the old ones then stay.
+bool growVertices(Weld& weld, size_t capacity) {
+    uint32_t* nextInCell = static_cast<uint32_t*>(allocateArray(capacity * sizeof(uint32_t)));
+    float* values = static_cast<float*>(allocateArray(capacity * size_t(weld.valueCount) * sizeof(float)));
+    if (!nextInCell || !values) {
+        free(nextInCell);
+        free(values);
+        return false;
+    }
     if (weld.vertexCount) {
         memcpy(nextInCell, weld.nextInCell, weld.vertexCount * sizeof(uint32_t));
         memcpy(values, weld.values, weld.vertexCount * size_t(weld.valueCount) * sizeof(float));
     }
-    free(weld.cells);
     free(weld.nextInCell);
     free(weld.values);
-    weld.cells = cells;
     weld.nextInCell = nextInCell;
     weld.values = values;
-    weld.capacity = capacity;
+    weld.vertexCapacity = capacity;
     return true;
 }
 
-// Stores corner as the next welded vertex and, when its values can ever be matched, enters it in its
-// cell. The table has room: it is grown before it passes three quarters full.
-uint32_t addVertex(Weld& weld, const CornerValues& corner, const CellPlace* own) {
+// Room for one more vertex and for the cells it and a split may add. False when memory runs out.
+bool makeRoom(Weld& weld) {
+    if (weld.vertexCount + 1 > weld.vertexCapacity && !growVertices(weld, 2 * weld.vertexCapacity))
+        return false;
+    if (weld.cellCount + CROWDED_CELL + 1 > weld.cellCapacity / 4 * 3 &&
+        !growCells(weld, 2 * weld.cellCapacity))
+        return false;
+    return true;
+}
+
+// Puts vertex at the head of the list in slot, the cell of the given hash.
+inline void enter(Weld& weld, size_t slot, uint32_t hash, uint32_t vertex) {
+    Slot& entry = weld.cells[slot];
+    if (entry.vertex == NONE) ++weld.cellCount;
+    weld.nextInCell[vertex] = entry.vertex;
+    entry = Slot{hash, vertex};
+}
+
+// Moves the vertices of the coarse cell in slot (of the given hash) into its fine cells and marks it
+// split. The table has room for them: makeRoom keeps room for a crowded cell's worth.
+void splitCell(Weld& weld, size_t slot, uint32_t hash) {
+    uint32_t m = weld.cells[slot].vertex;
+    weld.cells[slot].vertex = SPLIT;
+    int64_t fine[8];
+    while (m != NONE) {
+        const uint32_t next = weld.nextInCell[m];
+        const float* value = valuesOf(weld, m);
+        for (int i = 0; i < weld.valueCount; ++i) fine[i] = cellOf(value[i], FINE_CELLS_PER_UNIT);
+        const uint32_t fineHashOfM = fineHash(hash, fine, weld.valueCount);
+        enter(weld, cellSlot(weld, fineHashOfM), fineHashOfM, m);
+        m = next;
+    }
+}
+
+// Stores corner as the next welded vertex and, when its values can ever be matched (own is set),
+// enters it in its own cell, splitting the cell when it becomes crowded.
+uint32_t addVertex(Weld& weld, const CornerValues& corner, const OwnCell* own, uint32_t ownLength) {
     uint32_t vertex = weld.vertexCount++;
     int at = 0;
     for (int k = 0; k < 3; ++k) weld.positions[3 * size_t(vertex) + k] = corner.value[at++];
@@ -231,20 +403,24 @@ uint32_t addVertex(Weld& weld, const CornerValues& corner, const CellPlace* own)
            size_t(corner.count) * sizeof(float));
     weld.nextInCell[vertex] = NONE;
     if (!own) return vertex;  // it matches nothing, so no later corner can join it
-    Slot& slot = weld.cells[own->slot];
-    weld.nextInCell[vertex] = slot.vertex;
-    slot = Slot{own->hash, vertex};
+    if (own->fineHash) {
+        enter(weld, own->fineSlot, own->fineHash, vertex);
+        return vertex;
+    }
+    enter(weld, own->coarseSlot, own->coarseHash, vertex);
+    if (ownLength + 1 >= CROWDED_CELL) splitCell(weld, own->coarseSlot, own->coarseHash);
     return vertex;
 }
 
 // The welded vertex of one corner, made when it matches none. A corner that is not finite matches
 // nothing, not even itself.
 inline uint32_t weldCorner(Weld& weld, const CornerValues& corner, bool finite) {
-    if (!finite) return addVertex(weld, corner, nullptr);
-    CellPlace own;
-    const uint32_t near = searchGrid(weld, corner, &own);
+    if (!finite) return addVertex(weld, corner, nullptr, 0);
+    OwnCell own;
+    uint32_t ownLength = 0;
+    const uint32_t near = searchGrid(weld, corner, &own, &ownLength);
     if (near != NONE) return near;
-    return addVertex(weld, corner, &own);
+    return addVertex(weld, corner, &own, ownLength);
 }
 
 void freeTables(Weld& weld) {
@@ -265,12 +441,15 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
     weld.texcoords = texcoords;
     weld.valueCount = 3 + (normals ? 3 : 0) + (texcoords ? 2 : 0);
     weld.lastUse = static_cast<LastUse*>(allocateArray((size_t(mesh.positionCount) + 1) * sizeof(LastUse)));
-    // The tables start with room for about one vertex per position line (but no more than one per
-    // corner) and double when needed.
-    const size_t expected = std::min(size_t(mesh.positionCount), 3 * size_t(mesh.triangleCount));
-    size_t capacity = 1024;
-    while (capacity < expected * 2) capacity *= 2;
-    if (!weld.lastUse || !growTables(weld, capacity)) {
+    // The tables start with room for about one vertex per position line, but no more than one per
+    // four corners (a triangle soup has a line per corner, and a closed mesh about one vertex per six
+    // corners), and double when needed.
+    const size_t corners = 3 * size_t(mesh.triangleCount);
+    const size_t expected = std::min(size_t(mesh.positionCount), corners / 4);
+    size_t cellCapacity = 1024;
+    while (cellCapacity < expected * 2) cellCapacity *= 2;
+    if (!weld.lastUse || !growCells(weld, cellCapacity) ||
+        !growVertices(weld, std::max(size_t(1024), expected + expected / 4))) {
         freeTables(weld);
         return WELD_NO_MEMORY;
     }
@@ -291,7 +470,7 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
                 continue;
             }
 
-            if (weld.vertexCount + 1 > weld.capacity / 4 * 3 && !growTables(weld, weld.capacity * 2)) {
+            if (!makeRoom(weld)) {
                 freeTables(weld);
                 return WELD_NO_MEMORY;
             }
