@@ -1,0 +1,13 @@
+// What the process does with memory it frees: keeps it for its next allocations.
+#pragma once
+
+// Has the process keep every block it frees and serve its later allocations from them, instead of
+// giving large blocks back to the system and faulting in fresh pages for the next ones. A load frees
+// the file's bytes, the triangles and the weld's worst-case arrays just before the GL allocates its
+// buffer objects and the working memory of the first frame (Mesa's software renderer bins a mesh of
+// 1,000,000 triangles into about 160 MB): reused, that memory costs no page faults, which otherwise
+// take as long as the first frame's drawing itself. The memory the process once held is not given
+// back while it runs, and the peak stays what it was. Called once, at start, before anything large
+// is allocated. A port provides its own .cpp (here process_memory_posix.cpp); doing nothing is a
+// correct implementation.
+void keepFreedMemory();
