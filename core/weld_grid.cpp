@@ -1,13 +1,14 @@
 // The fast weld of the later stages (render/weld.h's weldCorners): the result of comparing every corner
 // with every welded vertex before it (weldCornersByScan), found in time linear in the corners through
-// the corners' own indices and a hash grid over all compared values. A corner's vertex is found by the
-// first of these that applies, cheapest first:
+// the corners' own indices and a hash grid. A corner's vertex is found by the first of these that
+// applies, cheapest first:
 // - the corner names the same position, normal and texcoord lines as the last corner that used its
 //   position line: it joins that corner's vertex (most corners of an indexed smooth mesh end here);
 // - a welded vertex in the corner's own grid cell has exactly the corner's values: it joins that one
 //   (most corners of a triangle soup end here, after one cell probe, as in an exact-match table);
 // - otherwise the grid gives every vertex within the tolerance: the cells that the corner's tolerance
-//   box touches, one or two along each compared value, the lowest matching vertex winning.
+//   box touches, one or two along each value the cells are made of, the lowest matching vertex
+//   winning.
 //
 // Why the exact match is the answer: a vertex keeps the values of the corner that made it, and that
 // corner matched no vertex before it. A later corner with the same bits compares exactly as that
@@ -15,22 +16,23 @@
 // vertex itself (a vertex with a value that is not finite is never entered in the grid). So the vertex
 // is the lowest one it matches, whatever else its cell or the cells around it hold.
 //
-// The grid has two levels. Coarse cells are 1/512 units wide in positions and 1/64 in normals and
-// texcoords; a coarse cell that comes to hold CROWDED_CELL vertices is split, and its vertices and
-// all that come later go into fine cells 1/4096 units wide in every value, each named by the coarse
-// cell's coordinates and its own together. Each vertex with finite values is in exactly one list: its
-// coarse cell's or, once that is split, its fine cell's within it.
+// The grid has two levels. Coarse cells are 1/512 units wide along the three position values and
+// take every normal and texcoord; a coarse cell that comes to hold CROWDED_CELL vertices (a pole, or
+// a crowd) is split, and its vertices and all that come later go into fine cells 1/4096 units wide
+// along every compared value, each named by the coarse cell's hash and its own cell numbers together.
+// Each vertex with finite values is in exactly one list: its coarse cell's or, once that is split,
+// its fine cell's within it.
 //
 // Every border is offset by half a cell from the multiples of the cell width, so 0, ±1, 1/2 and every
 // k/64 (axis-aligned normals, texcoords of 0 and 1, flat grids) lie in the middle of a cell at both
-// levels and touch one cell; only values within the tolerance of an odd multiple of 1/1024 (positions,
-// coarse), of 1/128 (normals and texcoords, coarse) or of 1/8192 (fine) touch two along that value.
+// levels and touch one cell; only values within the tolerance of an odd multiple of 1/1024 (coarse)
+// or of 1/8192 (fine) touch two along that value.
 //
 // Cost. A new vertex of a mesh whose vertices are spread probes about one or two cells. A crowd of
 // vertices closer than a coarse cell gets split cells, whose fine cells hold at most 3^d vertices
 // (welded vertices differ by at least the tolerance in some value, and a fine cell is less than three
 // tolerances wide; d is the number of compared values), so no search compares more than a bounded
-// number of vertices: at most 2^d coarse cells of fewer than CROWDED_CELL vertices, and in split ones
+// number of vertices: at most 2^3 coarse cells of fewer than CROWDED_CELL vertices, and in split ones
 // at most 2^d fine cells each, which lie in at most 2^d fine cells' room.
 #include <algorithm>
 #include <cstdlib>
@@ -45,13 +47,13 @@ constexpr uint32_t NONE = UINT32_MAX;
 // A coarse cell's list head once the cell is split: its vertices are in its fine cells.
 constexpr uint32_t SPLIT = UINT32_MAX - 1;
 
-// Cell widths are powers of two, so that scaling by them is exact, and wider than twice the tolerance,
-// so that the values within the tolerance of a corner's value lie in at most two neighbouring cells of
-// its axis. Positions need the finer coarse cells to keep apart the neighbours of dense meshes;
-// normals and texcoords mostly tell apart vertices that share a position (seams, poles, hard edges),
-// so their coarser cells seldom have a border near a corner, which would add cells to search.
-constexpr double POSITION_CELLS_PER_UNIT = 512.0;
-constexpr double ATTRIBUTE_CELLS_PER_UNIT = 64.0;
+// Coarse cells split positions alone, the values that tell apart nearly all vertices of a mesh; a
+// coarse cell's vertices that share a position (seams, poles, hard edges) are told apart in its list,
+// and a cell that holds many is split into fine cells over every value. Cell widths are powers of
+// two, so that scaling by them is exact, and wider than twice the tolerance, so that the values
+// within the tolerance of a corner's value lie in at most two neighbouring cells of its axis.
+constexpr int COARSE_VALUES = 3;
+constexpr double COARSE_CELLS_PER_UNIT = 512.0;
 // Fine cells are less than three tolerances wide (2.44), which bounds how many vertices that do not
 // weld fit in one, and wide enough that a tolerance box touches at most two along each value.
 constexpr double FINE_CELLS_PER_UNIT = 4096.0;
@@ -80,8 +82,24 @@ inline int64_t cellOf(double x, double cellsPerUnit) {
     return int64_t(cell);
 }
 
-// The coarse cells per unit of value i of CornerValues.
-inline double coarseCellsPerUnit(int i) { return i < 3 ? POSITION_CELLS_PER_UNIT : ATTRIBUTE_CELLS_PER_UNIT; }
+// The cell of x as cellOf gives it, and in *near whether x may lie within the tolerance of one of the
+// cell's borders: false only when x lies at least twice the tolerance inside both. Below 2^32 in
+// magnitude, the rounding of a bound x ± tolerance and of its scaling moves it by less than 2^-20 of
+// a cell, far less than the tolerance is of any cell, so a value that far inside its cell has both
+// bounds in it and its tolerance box touches that cell alone along this value.
+inline int64_t cellNear(double x, double cellsPerUnit, bool* near) {
+    const double scaled = x * cellsPerUnit + 0.5;
+    if (!(std::fabs(scaled) < 4294967296.0)) {
+        *near = true;
+        return cellOf(x, cellsPerUnit);
+    }
+    const int64_t truncated = int64_t(scaled);
+    const int64_t cell = truncated - int64_t(double(truncated) > scaled);
+    const double fraction = scaled - double(cell);  // exact: the bits of scaled below the units
+    const double margin = 2 * double(WELD_TOLERANCE) * cellsPerUnit;
+    *near = !(fraction >= margin && fraction <= 1 - margin);
+    return cell;
+}
 
 inline uint32_t mix(uint64_t h) {
     h ^= h >> 33;
@@ -95,7 +113,10 @@ inline uint32_t mix(uint64_t h) {
 // The hash of a cell given by one cell number per compared value, continuing from seed.
 inline uint64_t combine(uint64_t seed, const int64_t* cell, int count) {
     uint64_t h = seed;
-    for (int i = 0; i < count; ++i) h = (h ^ uint64_t(cell[i])) * 0x9e3779b97f4a7c15ull + uint64_t(i);
+    for (int i = 0; i < count; ++i) {
+        h = (h + uint64_t(cell[i])) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
     return h;
 }
 
@@ -160,19 +181,24 @@ struct Weld {
     size_t cellCapacity;    // slots of the table, a power of two
     size_t cellCount;       // slots in use
     uint32_t* nextInCell;   // per vertex, the next lower-numbered vertex of its list, or NONE
-    float* values;          // per vertex, its compared values side by side: one cache line to compare
-    size_t vertexCapacity;  // entries of nextInCell and values
+    size_t vertexCapacity;  // entries of nextInCell
 };
 
-inline const float* valuesOf(const Weld& weld, uint32_t vertex) {
-    return weld.values + size_t(vertex) * size_t(weld.valueCount);
-}
-
-inline bool matches(const float* value, const CornerValues& corner) {
-    for (int i = 0; i < corner.count; ++i) {
-        if (!withinWeldTolerance(value[i], corner.value[i])) return false;
+// The compared values of a welded vertex, from the welded arrays.
+inline CornerValues valuesOf(const Weld& weld, uint32_t vertex) {
+    CornerValues v;
+    v.count = 0;
+    const float* p = weld.positions + 3 * size_t(vertex);
+    for (int k = 0; k < 3; ++k) v.value[v.count++] = p[k];
+    if (weld.normals) {
+        const float* n = weld.normals + 3 * size_t(vertex);
+        for (int k = 0; k < 3; ++k) v.value[v.count++] = n[k];
     }
-    return true;
+    if (weld.texcoords) {
+        const float* st = weld.texcoords + 2 * size_t(vertex);
+        for (int k = 0; k < 2; ++k) v.value[v.count++] = st[k];
+    }
+    return v;
 }
 
 // The table's slot for a cell hash: the one holding its list, or the empty one where it goes.
@@ -185,7 +211,7 @@ inline size_t cellSlot(const Weld& weld, uint32_t hash) {
 
 // Where a corner's own cell is: its coarse cell and, when that is split, its fine cell within it.
 struct OwnCell {
-    int64_t coarse[8];
+    int64_t coarse[COARSE_VALUES];
     uint32_t coarseHash;
     size_t coarseSlot;
     uint32_t fineHash;  // set when the coarse cell is split
@@ -198,37 +224,81 @@ struct Found {
     uint32_t length = 0;
 };
 
+// How count values of a welded vertex, from one of its arrays, compare with the corner's from its
+// value first: NOT_CLOSE when one is not within the tolerance, CLOSE when all are, SAME when all
+// have the very bits of the corner's.
+enum Closeness { NOT_CLOSE, CLOSE, SAME };
+
+inline Closeness compareValues(const float* vertex, const float* corner, int count) {
+    uint32_t differ = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!withinWeldTolerance(vertex[i], corner[i])) return NOT_CLOSE;
+        uint32_t a, b;
+        memcpy(&a, vertex + i, sizeof a);
+        memcpy(&b, corner + i, sizeof b);
+        differ |= a ^ b;
+    }
+    return differ ? CLOSE : SAME;
+}
+
+// How welded vertex m compares with corner: its position first, so that most vertices that do not
+// match are told from one array.
+inline Closeness compareVertex(const Weld& weld, uint32_t m, const CornerValues& corner) {
+    Closeness closeness = compareValues(weld.positions + 3 * size_t(m), corner.value, 3);
+    int at = 3;
+    if (weld.normals && closeness != NOT_CLOSE) {
+        closeness = std::min(closeness, compareValues(weld.normals + 3 * size_t(m), corner.value + at, 3));
+        at += 3;
+    }
+    if (weld.texcoords && closeness != NOT_CLOSE) {
+        closeness = std::min(closeness, compareValues(weld.texcoords + 2 * size_t(m), corner.value + at, 2));
+    }
+    return closeness;
+}
+
 // Walks the list that starts at vertex m, keeping the lowest vertex that matches corner. Returns true
 // when a vertex has exactly the corner's values: that one is then the answer (see the top of the file).
 inline bool walkList(const Weld& weld, uint32_t m, const CornerValues& corner, Found* found) {
     found->length = 0;
     for (; m != NONE; m = weld.nextInCell[m]) {
         ++found->length;
-        const float* value = valuesOf(weld, m);
-        if (memcmp(value, corner.value, size_t(corner.count) * sizeof(float)) == 0) {
+        const Closeness closeness = compareVertex(weld, m, corner);
+        if (closeness == SAME) {
             found->best = m;
             return true;
         }
-        if (m < found->best && matches(value, corner)) found->best = m;
+        if (closeness == CLOSE && m < found->best) found->best = m;
     }
     return false;
 }
 
-// The cells, in cells of 1/cellsPerUnit(i) units along value i, that corner's tolerance box touches:
-// low[i] is the cell of the lower bound, and bit i of the result is set when the upper bound lies in
-// the next cell.
-template <typename CellsPerUnit>
-inline unsigned toleranceBox(const CornerValues& corner, CellsPerUnit cellsPerUnit, int64_t* low) {
+// The cells of the first count of corner's values, in cells of 1/cellsPerUnit units, into own;
+// returns the values that may lie near a border of their cell (cellNear), a bit each.
+inline unsigned ownCells(const CornerValues& corner, int count, double cellsPerUnit, int64_t* own) {
+    unsigned near = 0;
+    for (int i = 0; i < count; ++i) {
+        bool isNear;
+        own[i] = cellNear(corner.value[i], cellsPerUnit, &isNear);
+        near |= unsigned(isNear) << i;
+    }
+    return near;
+}
+
+// The cells that corner's tolerance box touches, given its own cells and the values near a border
+// (ownCells): low[i] is the cell of the lower bound, and bit i of the result is set when the upper
+// bound lies in the next cell. Values far from their cell's borders have both bounds in their own.
+inline unsigned toleranceBox(const CornerValues& corner, int count, double cellsPerUnit, const int64_t* own,
+                             unsigned near, int64_t* low) {
     unsigned straddling = 0;
-    for (int i = 0; i < corner.count; ++i) {
+    for (int i = 0; i < count; ++i) {
+        low[i] = own[i];
+        if (!((near >> i) & 1)) continue;
         const double v = corner.value[i];
-        low[i] = cellOf(v - double(WELD_TOLERANCE), cellsPerUnit(i));
-        if (cellOf(v + double(WELD_TOLERANCE), cellsPerUnit(i)) != low[i]) straddling |= 1u << i;
+        low[i] = cellOf(v - double(WELD_TOLERANCE), cellsPerUnit);
+        if (cellOf(v + double(WELD_TOLERANCE), cellsPerUnit) != low[i]) straddling |= 1u << i;
     }
     return straddling;
 }
-
-inline double fineCellsPerUnit(int) { return FINE_CELLS_PER_UNIT; }
 
 // The cells of a box: low[i] plus bit i of side, for every side that is a subset of straddling, calls
 // visit(cell numbers, side).
@@ -262,21 +332,23 @@ inline void walkFineCells(const Weld& weld, const CornerValues& corner, const in
 // cell apart, so the cells to search are, for every value near a cell border, the cells on both sides.
 uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, uint32_t* ownLength) {
     const int count = corner.count;
-    for (int i = 0; i < count; ++i) own->coarse[i] = cellOf(corner.value[i], coarseCellsPerUnit(i));
-    own->coarseHash = coarseHash(own->coarse, count);
+    const unsigned near = ownCells(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, own->coarse);
+    own->coarseHash = coarseHash(own->coarse, COARSE_VALUES);
     own->coarseSlot = cellSlot(weld, own->coarseHash);
     own->fineHash = 0;  // no fine cell's hash: theirs have the top bit set
     const bool split = weld.cells[own->coarseSlot].vertex == SPLIT;
     Found found;
-    int64_t fineLow[8];
-    unsigned fineStraddling = 0;
+    int64_t fine[8], fineLow[8];
+    unsigned fineNear = 0, fineStraddling = 0;
+    auto fineBox = [&] {
+        fineStraddling = toleranceBox(corner, count, FINE_CELLS_PER_UNIT, fine, fineNear, fineLow);
+    };
     if (split) {
-        int64_t fine[8];
-        for (int i = 0; i < count; ++i) fine[i] = cellOf(corner.value[i], FINE_CELLS_PER_UNIT);
+        fineNear = ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
         own->fineHash = fineHash(own->coarseHash, fine, count);
         own->fineSlot = cellSlot(weld, own->fineHash);
         if (walkList(weld, weld.cells[own->fineSlot].vertex, corner, &found)) return found.best;
-        fineStraddling = toleranceBox(corner, fineCellsPerUnit, fineLow);
+        fineBox();
         walkFineCells(weld, corner, fineLow, fineStraddling, own->coarseHash, own->fineHash, &found);
     } else if (walkList(weld, weld.cells[own->coarseSlot].vertex, corner, &found)) {
         return found.best;
@@ -284,22 +356,26 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, 
     *ownLength = found.length;
 
     // The coarse cells across the borders within the tolerance, the own one walked already.
-    int64_t low[8];
-    const unsigned straddling = toleranceBox(corner, coarseCellsPerUnit, low);
+    int64_t low[COARSE_VALUES];
+    const unsigned straddling =
+        toleranceBox(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, own->coarse, near, low);
     if (!straddling) return found.best;
     unsigned ownSide = 0;
-    for (int i = 0; i < count; ++i) ownSide |= unsigned(own->coarse[i] != low[i]) << i;
-    bool fineBox = split;
-    forEachCell(low, straddling, count, [&](const int64_t* cell, unsigned side) {
+    for (int i = 0; i < COARSE_VALUES; ++i) ownSide |= unsigned(own->coarse[i] != low[i]) << i;
+    bool fineKnown = split;
+    forEachCell(low, straddling, COARSE_VALUES, [&](const int64_t* cell, unsigned side) {
         if (side == ownSide) return;
-        const uint32_t hash = coarseHash(cell, count);
+        const uint32_t hash = coarseHash(cell, COARSE_VALUES);
         const uint32_t head = weld.cells[cellSlot(weld, hash)].vertex;
         if (head != SPLIT) {
             walkList(weld, head, corner, &found);
             return;
         }
-        if (!fineBox) fineStraddling = toleranceBox(corner, fineCellsPerUnit, fineLow);
-        fineBox = true;
+        if (!fineKnown) {
+            fineNear = ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
+            fineBox();
+            fineKnown = true;
+        }
         walkFineCells(weld, corner, fineLow, fineStraddling, hash, 0, &found);
     });
     return found.best;
@@ -331,24 +407,14 @@ bool growCells(Weld& weld, size_t capacity) {
     return true;
 }
 
-// Gives nextInCell and values room for capacity vertices, keeping what they hold. False when the
-// memory cannot be had; the old ones then stay.
+// Gives nextInCell room for capacity vertices, keeping what it holds. False when the memory cannot be
+// had; the old one then stays.
 bool growVertices(Weld& weld, size_t capacity) {
     uint32_t* nextInCell = static_cast<uint32_t*>(allocateArray(capacity * sizeof(uint32_t)));
-    float* values = static_cast<float*>(allocateArray(capacity * size_t(weld.valueCount) * sizeof(float)));
-    if (!nextInCell || !values) {
-        free(nextInCell);
-        free(values);
-        return false;
-    }
-    if (weld.vertexCount) {
-        memcpy(nextInCell, weld.nextInCell, weld.vertexCount * sizeof(uint32_t));
-        memcpy(values, weld.values, weld.vertexCount * size_t(weld.valueCount) * sizeof(float));
-    }
+    if (!nextInCell) return false;
+    if (weld.vertexCount) memcpy(nextInCell, weld.nextInCell, weld.vertexCount * sizeof(uint32_t));
     free(weld.nextInCell);
-    free(weld.values);
     weld.nextInCell = nextInCell;
-    weld.values = values;
     weld.vertexCapacity = capacity;
     return true;
 }
@@ -379,8 +445,8 @@ void splitCell(Weld& weld, size_t slot, uint32_t hash) {
     int64_t fine[8];
     while (m != NONE) {
         const uint32_t next = weld.nextInCell[m];
-        const float* value = valuesOf(weld, m);
-        for (int i = 0; i < weld.valueCount; ++i) fine[i] = cellOf(value[i], FINE_CELLS_PER_UNIT);
+        const CornerValues vertex = valuesOf(weld, m);
+        for (int i = 0; i < weld.valueCount; ++i) fine[i] = cellOf(vertex.value[i], FINE_CELLS_PER_UNIT);
         const uint32_t fineHashOfM = fineHash(hash, fine, weld.valueCount);
         enter(weld, cellSlot(weld, fineHashOfM), fineHashOfM, m);
         m = next;
@@ -399,8 +465,6 @@ uint32_t addVertex(Weld& weld, const CornerValues& corner, const OwnCell* own, u
     if (weld.texcoords) {
         for (int k = 0; k < 2; ++k) weld.texcoords[2 * size_t(vertex) + k] = corner.value[at++];
     }
-    memcpy(weld.values + size_t(vertex) * size_t(weld.valueCount), corner.value,
-           size_t(corner.count) * sizeof(float));
     weld.nextInCell[vertex] = NONE;
     if (!own) return vertex;  // it matches nothing, so no later corner can join it
     if (own->fineHash) {
@@ -427,7 +491,6 @@ void freeTables(Weld& weld) {
     free(weld.lastUse);
     free(weld.cells);
     free(weld.nextInCell);
-    free(weld.values);
 }
 
 }  // namespace
@@ -440,33 +503,43 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
     weld.normals = normals;
     weld.texcoords = texcoords;
     weld.valueCount = 3 + (normals ? 3 : 0) + (texcoords ? 2 : 0);
-    weld.lastUse = static_cast<LastUse*>(allocateArray((size_t(mesh.positionCount) + 1) * sizeof(LastUse)));
-    // The tables start with room for about one vertex per position line, but no more than one per
-    // four corners (a triangle soup has a line per corner, and a closed mesh about one vertex per six
-    // corners), and double when needed.
     const size_t corners = 3 * size_t(mesh.triangleCount);
+    // A triangle soup names lines of its own at (nearly) every corner: there a line's last use never
+    // comes again, and its table would only cost memory and time.
+    const bool linesShared = 2 * size_t(mesh.positionCount) <= corners;
+    if (linesShared) {
+        weld.lastUse =
+            static_cast<LastUse*>(allocateArray((size_t(mesh.positionCount) + 1) * sizeof(LastUse)));
+        if (!weld.lastUse) return WELD_NO_MEMORY;
+        for (uint32_t p = 0; p < mesh.positionCount; ++p) weld.lastUse[p] = LastUse{0, 0, NONE};
+    }
+    // The table starts with room for about one vertex per position line, but no more than one per
+    // four corners (a closed mesh has about one vertex per six corners), and doubles when needed. The
+    // vertices get room for one per corner at once where that can be had (only the part the vertices
+    // fill is ever touched), else the table's room, doubled when needed.
     const size_t expected = std::min(size_t(mesh.positionCount), corners / 4);
     size_t cellCapacity = 1024;
     while (cellCapacity < expected * 2) cellCapacity *= 2;
-    if (!weld.lastUse || !growCells(weld, cellCapacity) ||
-        !growVertices(weld, std::max(size_t(1024), expected + expected / 4))) {
+    const bool roomMade = growCells(weld, cellCapacity) &&
+                          (growVertices(weld, std::max(size_t(1024), corners)) ||
+                           growVertices(weld, std::max(size_t(1024), expected + expected / 4)));
+    if (!roomMade) {
         freeTables(weld);
         return WELD_NO_MEMORY;
     }
-    for (uint32_t p = 0; p < mesh.positionCount; ++p) weld.lastUse[p] = LastUse{0, 0, NONE};
 
     for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
         const Triangle& triangle = mesh.triangles[t];
         for (int j = 0; j < 3; ++j) {
             // A corner that names the lines of the last corner of its position line has exactly its
             // values, so it joins the same vertex: no vertex made since then is lower-numbered.
-            LastUse& last = weld.lastUse[triangle.positionIndex[j]];
+            LastUse* last = linesShared ? &weld.lastUse[triangle.positionIndex[j]] : nullptr;
             const int normalIndex = normals ? triangle.normalIndex[j] : 0;
             const int texcoordIndex = texcoords ? triangle.texcoordIndex[j] : 0;
             uint32_t& index = indices[3 * size_t(t) + j];
-            if (last.vertex != NONE && last.normalIndex == normalIndex &&
-                last.texcoordIndex == texcoordIndex) {
-                index = last.vertex;
+            if (last && last->vertex != NONE && last->normalIndex == normalIndex &&
+                last->texcoordIndex == texcoordIndex) {
+                index = last->vertex;
                 continue;
             }
 
@@ -477,7 +550,7 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
             const CornerValues corner = gatherCorner(mesh, triangle, j);
             const bool finite = allFinite(corner);
             index = weldCorner(weld, corner, finite);
-            last = LastUse{normalIndex, texcoordIndex, finite ? index : NONE};
+            if (last) *last = LastUse{normalIndex, texcoordIndex, finite ? index : NONE};
         }
     }
     freeTables(weld);

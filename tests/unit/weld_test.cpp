@@ -218,21 +218,24 @@ TEST(WeldAgainstScan, HardCasesInEveryComparedValue) {
     }
 }
 
-// A crowd: a lattice of side^4 vertices, step apart in x, y, s and t from (origin, origin) in both, at
-// z = 0 with the normal (0, 0, 1), or step apart in all eight values (a lattice of side^8) when
-// allValues. Each vertex is met by three corners of its own, one in each of three triangles.
-Corners crowd(int side, float step, float origin, bool allValues) {
-    const int values = allValues ? 8 : 4;
+// The compared values that a crowd varies, a bit each: 0 to 2 the position's, 3 to 5 the normal's, 6
+// and 7 the texcoord's.
+const unsigned X_Y_S_T = 0xc3, EVERY_VALUE = 0xff, TEXCOORDS = 0xc0, NORMALS = 0x38;
+
+// A crowd: a lattice of vertices, step apart from origin in each value of varying, side of them along
+// each; the other values are those of (0, 0, 0) with the normal (0, 0, 1) and texcoord (0, 0). Each
+// vertex is met by three corners of its own, one in each of three triangles.
+Corners crowd(int side, float step, float origin, unsigned varying) {
     int count = 1;
-    for (int i = 0; i < values; ++i) count *= side;
+    for (int i = 0; i < 8; ++i) count *= (varying >> i) & 1 ? side : 1;
     std::vector<std::vector<float>> vertices;
     for (int v = 0; v < count; ++v) {
-        float all[8] = {origin, origin, 0, 0, 0, 1, origin, origin};
-        const int varying4[4] = {0, 1, 6, 7};
+        float all[8] = {0, 0, 0, 0, 0, 1, 0, 0};
         int rest = v;
-        for (int i = 0; i < values; ++i, rest /= side) {
-            const int at = allValues ? i : varying4[i];
-            all[at] += float(rest % side) * step;
+        for (int i = 0; i < 8; ++i) {
+            if (!((varying >> i) & 1)) continue;
+            all[i] = origin + float(rest % side) * step;
+            rest /= side;
         }
         vertices.emplace_back(all, all + 8);
     }
@@ -252,28 +255,32 @@ Corners crowd(int side, float step, float origin, bool allValues) {
 }
 
 // Crowds far denser than the grid's cells, around and across its borders: vertices just more than
-// the tolerance apart, none of which may weld, and just less, which weld in chains.
+// the tolerance apart, none of which may weld, and just less, which weld in chains; spread in
+// position and attributes, or sharing one position as at a pole.
 TEST(WeldAgainstScan, CrowdsGiveTheScansResult) {
     struct Case {
         const char* what;
         int side;
         float step;
-        bool allValues;
+        unsigned varying;
         uint32_t vertexCount;  // 0: as the scan finds
     };
     const Case cases[] = {
-        {"1.01e-4 apart in x, y, s and t", 5, 1.01e-4f, false, 5 * 5 * 5 * 5},
-        {"1.01e-4 apart in every value", 2, 1.01e-4f, true, 256},
-        {"0.99e-4 apart in x, y, s and t", 5, 0.99e-4f, false, 0},
-        {"0.99e-4 apart in every value", 2, 0.99e-4f, true, 1},
-        {"half the tolerance apart in x, y, s and t", 5, 0.5e-4f, false, 0},
+        {"1.01e-4 apart in x, y, s and t", 5, 1.01e-4f, X_Y_S_T, 5 * 5 * 5 * 5},
+        {"1.01e-4 apart in every value", 2, 1.01e-4f, EVERY_VALUE, 256},
+        {"1.01e-4 apart in s and t at one position", 25, 1.01e-4f, TEXCOORDS, 25 * 25},
+        {"1.01e-4 apart in the normal at one position", 8, 1.01e-4f, NORMALS, 8 * 8 * 8},
+        {"0.99e-4 apart in x, y, s and t", 5, 0.99e-4f, X_Y_S_T, 0},
+        {"0.99e-4 apart in every value", 2, 0.99e-4f, EVERY_VALUE, 1},
+        {"0.99e-4 apart in s and t at one position", 25, 0.99e-4f, TEXCOORDS, 0},
+        {"half the tolerance apart in x, y, s and t", 5, 0.5e-4f, X_Y_S_T, 0},
     };
     for (const float border : BORDERS) {
         for (const Case& c : cases) {
             // The crowd straddles the border in every varying value.
             const float origin = border - float(c.side / 2) * c.step;
             const std::string what = std::string(c.what) + " at " + std::to_string(border);
-            Welded got = expectAsScan(crowd(c.side, c.step, origin, c.allValues).view(), what);
+            Welded got = expectAsScan(crowd(c.side, c.step, origin, c.varying).view(), what);
             if (c.vertexCount) {
                 EXPECT_EQ(got.vertexCount, c.vertexCount) << what;
             }
@@ -287,7 +294,7 @@ TEST(WeldAgainstScan, RandomCrowdsGiveTheScansResult) {
     std::mt19937 random(160);
     for (int round = 0; round < 18; ++round) {
         const float border = BORDERS[size_t(round) % (sizeof BORDERS / sizeof *BORDERS)];
-        const unsigned varying = round % 2 ? 0xffu : 0xc3u;  // all values, or x, y, s and t
+        const unsigned varying = round % 3 == 0 ? EVERY_VALUE : round % 3 == 1 ? X_Y_S_T : TEXCOORDS;
         auto value = [&](int i) {
             if (!((varying >> i) & 1)) return i == 5 ? 1.0f : 0.0f;
             return border + float(int(random() % 25) - 12) * 0.25f * TOLERANCE;
