@@ -27,7 +27,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -342,7 +341,7 @@ enum Measure { PHASES, SHELL };
 // Runs one measure in a child process: its standard input holds the name (for the shell's file
 // chooser), its standard output goes to /dev/null (the prompt and the extension list), and it works
 // in the assets folder, where the programs find bump.tga and base.tga.
-static ChildResult runChild(Measure measure, const Stage& stage, const char* path, const char* emptyFolder) {
+static ChildResult runChild(Measure measure, const Stage& stage, const char* path, const char* noDialogs) {
     ChildResult result;
     int output[2], input[2];
     if (pipe(output) != 0 || pipe(input) != 0) fail("Cannot make a pipe: %s", strerror(errno));
@@ -358,7 +357,7 @@ static ChildResult runChild(Measure measure, const Stage& stage, const char* pat
         dup2(input[0], STDIN_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
-        setenv("PATH", emptyFolder, 1);  // no dialog program: the file chooser asks on the console
+        setenv("PATH", noDialogs, 1);  // no dialog program there: the file chooser asks on the console
         g_result = &result;
         g_resultPipe = output[1];
         keepFreedMemory();  // as the shell's runViewer does first
@@ -431,7 +430,7 @@ static void drain(int fd, std::string* text) {
 
 // Starts the stage's program in the assets folder, without dialog programs on its PATH, and returns the
 // seconds from writing the name at its prompt until the mesh shows on screen.
-static double runProgram(const Stage& stage, const char* path, const char* emptyFolder, Display* x) {
+static double runProgram(const Stage& stage, const char* path, const char* noDialogs, Display* x) {
     int input[2], output[2];
     if (pipe(input) != 0 || pipe(output) != 0) fail("Cannot make a pipe: %s", strerror(errno));
     posix_spawn_file_actions_t actions;
@@ -442,7 +441,7 @@ static double runProgram(const Stage& stage, const char* path, const char* empty
     posix_spawn_file_actions_addclose(&actions, input[1]);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     const std::string program = std::string(POLYVISTA_BIN_DIR) + "/" + stage.program;
-    const std::string pathVariable = std::string("PATH=") + emptyFolder;
+    const std::string pathVariable = std::string("PATH=") + noDialogs;
     const char* argv[] = {"/usr/bin/env",  "-C",   POLYVISTA_ASSETS_DIR, pathVariable.c_str(),
                           program.c_str(), nullptr};
     pid_t pid = 0;
@@ -550,8 +549,10 @@ int main(int argc, char** argv) {
     writeAndReadMesh(largeFile, "first_frame_bench", &read);
     const char* path = temporaryPath(largeFile.name);
     // An empty folder for PATH, so that the file choosers find no dialog program.
-    const char* emptyFolder = keptTemporaryPath("no-dialogs");
-    if (!emptyFolder || mkdir(emptyFolder, 0700) != 0) fail("Cannot make a folder: %s", strerror(errno));
+    // PATH for the programs: the temporary folder, which holds no dialog program, so that the file
+    // choosers ask on the console.
+    const std::string folder = std::string(path).substr(0, std::string(path).rfind('/'));
+    const char* noDialogs = folder.c_str();
 
     // Held open throughout: an X server with no client left resets, and then refuses the next for a moment.
     Display* x = XOpenDisplay(nullptr);
@@ -561,19 +562,18 @@ int main(int argc, char** argv) {
         for (int s = 0; s < STAGE_COUNT; ++s) {
             const Stage& stage = STAGES[s];
             fprintf(stderr, "Run %d of %d, %s ...\n", run + 1, options.runs, stage.program);
-            const ChildResult phases = runChild(PHASES, stage, path, emptyFolder);
-            const ChildResult shell = runChild(SHELL, stage, path, emptyFolder);
+            const ChildResult phases = runChild(PHASES, stage, path, noDialogs);
+            const ChildResult shell = runChild(SHELL, stage, path, noDialogs);
             if (phases.pictureHash != shell.pictureHash)
                 fail("%s: the phases drew another first frame than the shell with the module", stage.program);
             keep(phases, PHASE_ROWS, &figures[s]);
             keep(shell, SHELL_ROWS, &figures[s]);
             if (stage.bumpMapped) figures[s].vertexCount = phases.vertexCount;
-            figures[s].rows[PROGRAM].seconds.push_back(runProgram(stage, path, emptyFolder, x));
+            figures[s].rows[PROGRAM].seconds.push_back(runProgram(stage, path, noDialogs, x));
         }
     }
     XCloseDisplay(x);
     printTable(figures, read, options);
-    rmdir(emptyFolder);
     removeTemporaries();
     return 0;
 }
