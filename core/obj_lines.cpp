@@ -73,6 +73,16 @@ static bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 // The kind of the line in text[0 .. length); bytes at and past length read as the end of the line.
 // *rest is the offset of the text after the keyword and its blank or tab.
 static LineKind keywordKind(const char* text, size_t length, size_t* rest) {
+    // The lines of nearly every file: the keyword in the first column and a blank after it. Both
+    // passes ask this of every line, so it is answered before the general walk below.
+    if (length >= 3 && text[0] == 'v') {
+        char c = text[1];
+        if (isBlankOrTab(c)) return *rest = 2, LINE_POSITION;
+        if (c == 'n' && isBlankOrTab(text[2])) return *rest = 3, LINE_NORMAL;
+        if (c == 't' && isBlankOrTab(text[2])) return *rest = 3, LINE_TEXCOORD;
+    } else if (length >= 2 && text[0] == 'f' && isBlankOrTab(text[1])) {
+        return *rest = 2, LINE_FACE;
+    }
     size_t i = 0;
     while (i < length && isBlankOrTab(text[i])) ++i;
     // A zero ends the keyword too: a zero-terminated line (lineKind's) has no other end, so nothing
