@@ -34,6 +34,18 @@ static bool reserveLine(LineCursor* cursor, size_t needed) {
 
 char* nextLine(LineCursor* cursor) {
     if (cursor->memoryRanOut || cursor->next >= cursor->end) return nullptr;
+    // In place, a line of one piece that ends in a bare line feed (nearly every line) only needs its
+    // feed made its zero; everything else is put together below, which looks for the feed again.
+    if (cursor->text) {
+        const char* piece = cursor->next;
+        const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
+        if (feed && feed > piece && feed[-1] != '\r' && feed[-1] != '\\') {
+            char* line = cursor->text + (piece - cursor->start);
+            line[feed - piece] = '\0';
+            cursor->next = feed + 1;
+            return line;
+        }
+    }
     // In place, the line is put together where it starts: every piece moves down over the line ends
     // before it, never past bytes not yet taken.
     char* line = cursor->text ? cursor->text + (cursor->next - cursor->start) : nullptr;

@@ -74,6 +74,20 @@ inline const char* scanFloat(const char* text, float* value) {
 // (then *value is left unchanged).
 // Inline: the readers call it for every index of every face corner.
 inline const char* scanInt(const char* text, int* value) {
+    // The usual index, up to nine digits without white space, a sign or a leading zero, read without
+    // the general walk below: it is below INT_MAX, and the readers read up to three for every corner.
+    unsigned lead = static_cast<unsigned char>(*text - '1');
+    if (lead < 9) {
+        const char* p = text + 1;
+        uint32_t magnitude = lead + 1;
+        for (; static_cast<unsigned char>(*p - '0') < 10; ++p)
+            magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+        const int MAX_PLAIN_DIGITS = 9;  // with more, the magnitude may have wrapped: read it below
+        if (p - text <= MAX_PLAIN_DIGITS) {
+            *value = static_cast<int>(magnitude);
+            return p;
+        }
+    }
     const char* p = text;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;  // isspace in the C locale
     bool negative = false;

@@ -244,6 +244,13 @@ TEST(ScanInt, ReadsLikeScanfAndSaturates) {
         {"-18446744073709551621", 21, INT_MIN},
         {"99999999999999999999999999999", 29, INT_MAX},
         {"-99999999999999999999999999999", 30, INT_MIN},
+        // Around the nine digits read without the general walk: ten digits, and ten that wrap a
+        // 32-bit magnitude (2^32 + 1).
+        {"999999999", 9, 999999999},
+        {"123456789/1", 9, 123456789},
+        {"1000000000", 10, 1000000000},
+        {"4294967297", 10, INT_MAX},
+        {"9", 1, 9},
         // No digit at all.
         {"", 0, 0},
         {" ", 0, 0},
