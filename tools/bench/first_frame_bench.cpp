@@ -140,6 +140,7 @@ static const RowRange SHELL_ROWS = {CHOOSE, LATER_FRAME};
 struct ChildResult {
     bool done = false;
     double seconds[ROW_COUNT] = {};
+    double faults[ROW_COUNT] = {};  // minor page faults: fresh memory touched, whatever the machine's load
     uint64_t pictureHash = 0;
     uint32_t vertexCount = 0;
     char failure[200] = "";
@@ -188,6 +189,12 @@ static uint64_t pictureHash() {
     return hash;
 }
 
+// Minor page faults of this process so far.
+static long minorFaults() {
+    rusage usage;
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
+}
+
 // The mesh of the phases, drawn by the display callback as the stage's module draws it.
 struct PhaseMesh {
     WeldedMesh welded;
@@ -226,10 +233,14 @@ static void measurePhases(const Stage& stage, const char* path, ChildResult* r) 
     m.bumpMapped = stage.bumpMapped;
     const double start = now();
     double mark = start;
+    long faultMark = minorFaults();
     auto lap = [&](Row row) {
         const double t = now();
+        const long faults = minorFaults();
         r->seconds[row] = t - mark;
+        r->faults[row] = double(faults - faultMark);
         mark = t;
+        faultMark = faults;
     };
     FileBytes bytes;
     char reason[128];
@@ -276,6 +287,7 @@ static void measurePhases(const Stage& stage, const char* path, ChildResult* r) 
     drawFirstFrame(PHASE_MODULE);
     lap(FIRST_FRAME);
     r->seconds[PHASES_TOTAL] = mark - start;
+    for (int row = READ; row < PHASES_TOTAL; ++row) r->faults[PHASES_TOTAL] += r->faults[row];
     r->vertexCount = m.welded.vertexCount;
 }
 
@@ -286,8 +298,10 @@ static ChildResult* g_timed = nullptr;
 template <Row row, typename... Arguments>
 static void timed(void (*operation)(Arguments...), Arguments... arguments) {
     const double start = now();
+    const long faults = minorFaults();
     operation(arguments...);
     g_timed->seconds[row] += now() - start;
+    g_timed->faults[row] += double(minorFaults() - faults);
 }
 
 static double g_keyStart = 0, g_loadStart = 0;
@@ -296,8 +310,10 @@ static int g_laterFrames = 0;  // drawn after the first frame
 static int timedLoad(const char* path) {
     g_loadStart = now();
     g_timed->seconds[CHOOSE] = g_loadStart - g_keyStart;
+    const long faults = minorFaults();
     const int id = g_module->meshLoad(path);
     g_timed->seconds[MESH_LOAD] = now() - g_loadStart;
+    g_timed->faults[MESH_LOAD] = double(minorFaults() - faults);
     return id;
 }
 static void timedSetMode(int id, int mode) { timed<MESH_SET_MODE>(g_module->meshSetMode, id, mode); }
@@ -321,10 +337,12 @@ static void measureShell(const Stage& stage, ChildResult* r) {
     viewer::keyboard('l', 0, 0);
     if (viewer::objectCount != 1) childFails("the key L loaded no mesh");
     const double displayStart = now();
+    const long faults = minorFaults();
     viewer::display();
     glFinish();
     const double end = now();
     r->seconds[DISPLAY] = end - displayStart;
+    r->faults[DISPLAY] = double(minorFaults() - faults);
     r->seconds[SHELL_TOTAL] = end - g_keyStart;
     Times later;
     for (int frame = 0; frame < g_laterFrames; ++frame) {
@@ -489,35 +507,49 @@ static double runProgram(const Stage& stage, const char* path, const char* noDia
 
 struct StageFigures {
     Times rows[ROW_COUNT];
+    Times faults[ROW_COUNT];
     uint32_t vertexCount = 0;
 };
 
 static void keep(const ChildResult& r, RowRange range, StageFigures* f) {
-    for (int row = range.first; row <= range.last; ++row) f->rows[row].seconds.push_back(r.seconds[row]);
+    for (int row = range.first; row <= range.last; ++row) {
+        f->rows[row].seconds.push_back(r.seconds[row]);
+        f->faults[row].seconds.push_back(r.faults[row]);
+    }
+}
+
+// The rows whose page faults are counted: each phase and each module operation.
+static bool countsFaults(int row) {
+    return (row >= READ && row <= PHASES_TOTAL) || (row >= MESH_LOAD && row <= DISPLAY);
 }
 
 static void printTable(const StageFigures figures[STAGE_COUNT], const ReadMesh& read,
                        const MeshBenchOptions& options) {
-    printf("\n%s: %u triangles, %.1f MB; %u welded vertices. Medians (and ranges) of %d runs, in ms\n\n",
-           read.file->name, read.mesh.triangleCount, read.megabytes, figures[0].vertexCount, options.runs);
+    printf(
+        "\n%s: %u triangles, %.1f MB; %u welded vertices. Medians (and ranges) of %d runs, in ms, and the "
+        "median count of minor page faults (pf; one per 4 KiB page, or per 2 MiB large page)\n\n",
+        read.file->name, read.mesh.triangleCount, read.megabytes, figures[0].vertexCount, options.runs);
     if (options.markdown) {
         printf("| what | %s | %s |\n|---|---:|---:|\n", STAGES[0].program, STAGES[1].program);
     } else {
-        printf("%-42s %24s %24s\n", "what", STAGES[0].program, STAGES[1].program);
+        printf("%-42s %34s %34s\n", "what", STAGES[0].program, STAGES[1].program);
     }
     for (int row = 0; row < ROW_COUNT; ++row) {
         if (row == LATER_FRAME && !options.withFrames) continue;
-        char cells[STAGE_COUNT][64];
+        char cells[STAGE_COUNT][96];
         for (int s = 0; s < STAGE_COUNT; ++s) {
             const Times& t = figures[s].rows[row];
             const double best = t.best();
             double worst = best;
             for (double v : t.seconds) worst = v > worst ? v : worst;
             const double unit = row == SHELL_PEAK ? 1 : 1000;  // megabytes as they are, seconds in ms
-            snprintf(cells[s], sizeof cells[s], "%.1f (%.1f-%.1f)", unit * t.median(), unit * best,
-                     unit * worst);
+            int length = snprintf(cells[s], sizeof cells[s], "%.1f (%.1f-%.1f)", unit * t.median(),
+                                  unit * best, unit * worst);
+            if (countsFaults(row))
+                snprintf(cells[s] + length, sizeof cells[s] - size_t(length), " %6.0f pf",
+                         figures[s].faults[row].median());
         }
-        printf(options.markdown ? "| %s | %s | %s |\n" : "%-42s %24s %24s\n", ROW_NAMES[row], cells[0],
+        printf(options.markdown ? "| %s | %s | %s |\n" : "%-42s %34s %34s\n", ROW_NAMES[row], cells[0],
                cells[1]);
     }
 }
