@@ -15,9 +15,12 @@ inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 inline constexpr float EXACT_FLOAT_POWERS[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
 inline constexpr uint64_t FLOAT_MANTISSA_LIMIT = uint64_t{1} << 24;
 
-// Float arithmetic must be done in float, not in a wider type, for one float operation to round once.
-#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
-#error "scanFloat needs float arithmetic evaluated in float (FLT_EVAL_METHOD 0)"
+// One float operation rounds once only when float arithmetic is done in float, not in a wider type
+// (as x87 code may do it); elsewhere scanShortDecimal leaves every number to the general walk.
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+inline constexpr bool FLOATS_ROUND_ONCE = true;
+#else
+inline constexpr bool FLOATS_ROUND_ONCE = false;
 #endif
 
 // The numbers exporters write ("%f", "%.6f": [-]digits[.digits]) read in one short walk when their
@@ -26,6 +29,7 @@ inline constexpr uint64_t FLOAT_MANTISSA_LIMIT = uint64_t{1} << 24;
 // which scanFloatInGeneral reads. Inline, with scanFloat and readFloats: a mesh file is mostly
 // numbers of this shape, and the general walk costs about twice as much.
 inline const char* scanShortDecimal(const char* p, float* value) {
+    if (!FLOATS_ROUND_ONCE) return nullptr;
     while (isCSpace(*p)) ++p;
     bool negative = *p == '-';
     p += negative;
