@@ -12,7 +12,7 @@
 #include <rapidobj.hpp>
 #endif
 
-static double sumMagnitudes(const float* values, uint64_t count) {
+[[maybe_unused]] static double sumMagnitudes(const float* values, uint64_t count) {
     double sum = 0;
     for (uint64_t i = 0; i < count; ++i) sum += fabs(double(values[i]));
     return sum;
