@@ -82,23 +82,16 @@ inline int64_t cellOf(double x, double cellsPerUnit) {
     return int64_t(cell);
 }
 
-// The cell of x as cellOf gives it, and in *near whether x may lie within the tolerance of one of the
-// cell's borders: false only when x lies at least twice the tolerance inside both. Below 2^32 in
-// magnitude, the rounding of a bound x ± tolerance and of its scaling moves it by less than 2^-20 of
-// a cell, far less than the tolerance is of any cell, so a value that far inside its cell has both
-// bounds in it and its tolerance box touches that cell alone along this value.
-inline int64_t cellNear(double x, double cellsPerUnit, bool* near) {
+// Whether x lies at least twice the tolerance inside both borders of its cell, cell (cellOf's).
+// Below 2^32 in magnitude, the rounding of a bound x ± tolerance and of its scaling moves it by less
+// than 2^-20 of a cell, far less than the tolerance is of any cell, so a value that far inside its
+// cell has both bounds in it and its tolerance box touches that cell alone along this value.
+inline bool farInside(double x, double cellsPerUnit, int64_t cell) {
     const double scaled = x * cellsPerUnit + 0.5;
-    if (!(std::fabs(scaled) < 4294967296.0)) {
-        *near = true;
-        return cellOf(x, cellsPerUnit);
-    }
-    const int64_t truncated = int64_t(scaled);
-    const int64_t cell = truncated - int64_t(double(truncated) > scaled);
+    if (!(std::fabs(scaled) < 4294967296.0)) return false;
     const double fraction = scaled - double(cell);  // exact: the bits of scaled below the units
     const double margin = 2 * double(WELD_TOLERANCE) * cellsPerUnit;
-    *near = !(fraction >= margin && fraction <= 1 - margin);
-    return cell;
+    return fraction >= margin && fraction <= 1 - margin;
 }
 
 inline uint32_t mix(uint64_t h) {
@@ -232,13 +225,16 @@ enum Closeness { NOT_CLOSE, CLOSE, SAME };
 inline Closeness compareValues(const float* vertex, const float* corner, int count) {
     uint32_t differ = 0;
     for (int i = 0; i < count; ++i) {
-        if (!withinWeldTolerance(vertex[i], corner[i])) return NOT_CLOSE;
         uint32_t a, b;
         memcpy(&a, vertex + i, sizeof a);
         memcpy(&b, corner + i, sizeof b);
         differ |= a ^ b;
     }
-    return differ ? CLOSE : SAME;
+    if (!differ) return SAME;  // the common case, told by the bits alone
+    for (int i = 0; i < count; ++i) {
+        if (!withinWeldTolerance(vertex[i], corner[i])) return NOT_CLOSE;
+    }
+    return CLOSE;
 }
 
 // How welded vertex m compares with corner: its position first, so that most vertices that do not
@@ -272,28 +268,21 @@ inline bool walkList(const Weld& weld, uint32_t m, const CornerValues& corner, F
     return false;
 }
 
-// The cells of the first count of corner's values, in cells of 1/cellsPerUnit units, into own;
-// returns the values that may lie near a border of their cell (cellNear), a bit each.
-inline unsigned ownCells(const CornerValues& corner, int count, double cellsPerUnit, int64_t* own) {
-    unsigned near = 0;
-    for (int i = 0; i < count; ++i) {
-        bool isNear;
-        own[i] = cellNear(corner.value[i], cellsPerUnit, &isNear);
-        near |= unsigned(isNear) << i;
-    }
-    return near;
+// The cells of the first count of corner's values, in cells of 1/cellsPerUnit units, into cell.
+inline void ownCells(const CornerValues& corner, int count, double cellsPerUnit, int64_t* cell) {
+    for (int i = 0; i < count; ++i) cell[i] = cellOf(corner.value[i], cellsPerUnit);
 }
 
-// The cells that corner's tolerance box touches, given its own cells and the values near a border
+// The cells that the first count values of corner's tolerance box touch, given their own cells
 // (ownCells): low[i] is the cell of the lower bound, and bit i of the result is set when the upper
-// bound lies in the next cell. Values far from their cell's borders have both bounds in their own.
+// bound lies in the next cell. A value far inside its cell has both bounds in it.
 inline unsigned toleranceBox(const CornerValues& corner, int count, double cellsPerUnit, const int64_t* own,
-                             unsigned near, int64_t* low) {
+                             int64_t* low) {
     unsigned straddling = 0;
     for (int i = 0; i < count; ++i) {
-        low[i] = own[i];
-        if (!((near >> i) & 1)) continue;
         const double v = corner.value[i];
+        low[i] = own[i];
+        if (farInside(v, cellsPerUnit, own[i])) continue;
         low[i] = cellOf(v - double(WELD_TOLERANCE), cellsPerUnit);
         if (cellOf(v + double(WELD_TOLERANCE), cellsPerUnit) != low[i]) straddling |= 1u << i;
     }
@@ -332,19 +321,17 @@ inline void walkFineCells(const Weld& weld, const CornerValues& corner, const in
 // cell apart, so the cells to search are, for every value near a cell border, the cells on both sides.
 uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, uint32_t* ownLength) {
     const int count = corner.count;
-    const unsigned near = ownCells(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, own->coarse);
+    ownCells(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, own->coarse);
     own->coarseHash = coarseHash(own->coarse, COARSE_VALUES);
     own->coarseSlot = cellSlot(weld, own->coarseHash);
     own->fineHash = 0;  // no fine cell's hash: theirs have the top bit set
     const bool split = weld.cells[own->coarseSlot].vertex == SPLIT;
     Found found;
     int64_t fine[8], fineLow[8];
-    unsigned fineNear = 0, fineStraddling = 0;
-    auto fineBox = [&] {
-        fineStraddling = toleranceBox(corner, count, FINE_CELLS_PER_UNIT, fine, fineNear, fineLow);
-    };
+    unsigned fineStraddling = 0;
+    auto fineBox = [&] { fineStraddling = toleranceBox(corner, count, FINE_CELLS_PER_UNIT, fine, fineLow); };
     if (split) {
-        fineNear = ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
+        ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
         own->fineHash = fineHash(own->coarseHash, fine, count);
         own->fineSlot = cellSlot(weld, own->fineHash);
         if (walkList(weld, weld.cells[own->fineSlot].vertex, corner, &found)) return found.best;
@@ -357,8 +344,7 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, 
 
     // The coarse cells across the borders within the tolerance, the own one walked already.
     int64_t low[COARSE_VALUES];
-    const unsigned straddling =
-        toleranceBox(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, own->coarse, near, low);
+    const unsigned straddling = toleranceBox(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, own->coarse, low);
     if (!straddling) return found.best;
     unsigned ownSide = 0;
     for (int i = 0; i < COARSE_VALUES; ++i) ownSide |= unsigned(own->coarse[i] != low[i]) << i;
@@ -372,7 +358,7 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, 
             return;
         }
         if (!fineKnown) {
-            fineNear = ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
+            ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
             fineBox();
             fineKnown = true;
         }
@@ -381,11 +367,15 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, 
     return found.best;
 }
 
+// Whether every value of corner is finite: none has the exponent bits all set (infinities, NaNs).
 inline bool allFinite(const CornerValues& corner) {
+    uint32_t notFinite = 0;
     for (int i = 0; i < corner.count; ++i) {
-        if (!std::isfinite(corner.value[i])) return false;
+        uint32_t bits;
+        memcpy(&bits, corner.value + i, sizeof bits);
+        notFinite |= uint32_t((bits & 0x7f800000u) == 0x7f800000u);
     }
-    return true;
+    return !notFinite;
 }
 
 // Gives the table room for capacity slots, keeping its cells. False when the memory cannot be had;
