@@ -125,23 +125,30 @@ inline uint32_t fineHash(uint32_t coarse, const int64_t* fine, int count) {
 struct CornerValues {
     float value[8];  // position, then normal, then texcoord, as far as the mesh has them
     int count;       // 3, 5, 6 or 8
+    bool finite;     // whether every value is: not an infinity and not a NaN
 };
+
+// Appends count values from source to corner. Whether they are finite (their exponent bits are not
+// all set) is read from the source as they are copied, rather than from the copy afterwards, whose
+// separate stores a wider load could not take back at once.
+inline void append(CornerValues& corner, const float* source, int count) {
+    for (int k = 0; k < count; ++k) {
+        uint32_t bits;
+        memcpy(&bits, source + k, sizeof bits);
+        corner.finite = corner.finite && (bits & 0x7f800000u) != 0x7f800000u;
+        corner.value[corner.count++] = source[k];
+    }
+}
 
 // The compared values of corner j of triangle, gathered from mesh's arrays: its position, then its
 // normal and its texcoord when the mesh has them.
 inline CornerValues gatherCorner(const TriangleMesh& mesh, const Triangle& triangle, int j) {
     CornerValues corner;
     corner.count = 0;
-    const float* p = mesh.positions + 3 * size_t(triangle.positionIndex[j]);
-    for (int k = 0; k < 3; ++k) corner.value[corner.count++] = p[k];
-    if (mesh.normals) {
-        const float* n = mesh.normals + 3 * size_t(triangle.normalIndex[j]);
-        for (int k = 0; k < 3; ++k) corner.value[corner.count++] = n[k];
-    }
-    if (mesh.texcoords) {
-        const float* st = mesh.texcoords + 2 * size_t(triangle.texcoordIndex[j]);
-        for (int k = 0; k < 2; ++k) corner.value[corner.count++] = st[k];
-    }
+    corner.finite = true;
+    append(corner, mesh.positions + 3 * size_t(triangle.positionIndex[j]), 3);
+    if (mesh.normals) append(corner, mesh.normals + 3 * size_t(triangle.normalIndex[j]), 3);
+    if (mesh.texcoords) append(corner, mesh.texcoords + 2 * size_t(triangle.texcoordIndex[j]), 2);
     return corner;
 }
 
@@ -367,17 +374,6 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, 
     return found.best;
 }
 
-// Whether every value of corner is finite: none has the exponent bits all set (infinities, NaNs).
-inline bool allFinite(const CornerValues& corner) {
-    uint32_t notFinite = 0;
-    for (int i = 0; i < corner.count; ++i) {
-        uint32_t bits;
-        memcpy(&bits, corner.value + i, sizeof bits);
-        notFinite |= uint32_t((bits & 0x7f800000u) == 0x7f800000u);
-    }
-    return !notFinite;
-}
-
 // Gives the table room for capacity slots, keeping its cells. False when the memory cannot be had;
 // the old table then stays.
 bool growCells(Weld& weld, size_t capacity) {
@@ -468,14 +464,35 @@ uint32_t addVertex(Weld& weld, const CornerValues& corner, const OwnCell* own, u
 
 // The welded vertex of one corner, made when it matches none. A corner that is not finite matches
 // nothing, not even itself.
-inline uint32_t weldCorner(Weld& weld, const CornerValues& corner, bool finite) {
-    if (!finite) return addVertex(weld, corner, nullptr, 0);
+inline uint32_t weldCorner(Weld& weld, const CornerValues& corner) {
+    if (!corner.finite) return addVertex(weld, corner, nullptr, 0);
     OwnCell own;
     uint32_t ownLength = 0;
     const uint32_t near = searchGrid(weld, corner, &own, &ownLength);
     if (near != NONE) return near;
     return addVertex(weld, corner, &own, ownLength);
 }
+
+// Asks for the table slot of the own cell of corner number corner (3k + j: corner j of triangle k)
+// to be fetched into the cache. In a triangle soup every corner searches the grid, and fetching a
+// few corners ahead lets that slot's cache miss overlap the welding of the corners before it.
+inline void prefetchOwnCell(const Weld& weld, const TriangleMesh& mesh, size_t corner) {
+    const float* p = mesh.positions + 3 * size_t(mesh.triangles[corner / 3].positionIndex[corner % 3]);
+    int64_t cell[COARSE_VALUES];
+    for (int i = 0; i < COARSE_VALUES; ++i) {
+        if (!std::isfinite(p[i])) return;
+        cell[i] = cellOf(p[i], COARSE_CELLS_PER_UNIT);
+    }
+#if defined(__GNUC__)  // GCC and Clang; a compiler without it fetches nothing ahead
+    __builtin_prefetch(weld.cells + (coarseHash(cell, COARSE_VALUES) & (weld.cellCapacity - 1)));
+#else
+    (void)weld;
+    (void)cell;
+#endif
+}
+
+// How many corners ahead prefetchOwnCell fetches.
+constexpr size_t PREFETCH_AHEAD = 4;
 
 void freeTables(Weld& weld) {
     free(weld.lastUse);
@@ -537,10 +554,11 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
                 freeTables(weld);
                 return WELD_NO_MEMORY;
             }
+            const size_t ahead = 3 * size_t(t) + j + PREFETCH_AHEAD;
+            if (!linesShared && ahead < corners) prefetchOwnCell(weld, mesh, ahead);
             const CornerValues corner = gatherCorner(mesh, triangle, j);
-            const bool finite = allFinite(corner);
-            index = weldCorner(weld, corner, finite);
-            if (last) *last = LastUse{normalIndex, texcoordIndex, finite ? index : NONE};
+            index = weldCorner(weld, corner);
+            if (last) *last = LastUse{normalIndex, texcoordIndex, corner.finite ? index : NONE};
         }
     }
     freeTables(weld);
