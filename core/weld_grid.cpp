@@ -33,7 +33,8 @@
 // (welded vertices differ by at least the tolerance in some value, and a fine cell is less than three
 // tolerances wide; d is the number of compared values), so no search compares more than a bounded
 // number of vertices: at most 2^3 coarse cells of fewer than CROWDED_CELL vertices, and in split ones
-// at most 2^d fine cells each, which lie in at most 2^d fine cells' room.
+// at most 2^d fine cells each, whose vertices all lie in 2^d boxes the size of a fine cell, so at most
+// 6^d of them.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -47,10 +48,10 @@ constexpr uint32_t NONE = UINT32_MAX;
 // A coarse cell's list head once the cell is split: its vertices are in its fine cells.
 constexpr uint32_t SPLIT = UINT32_MAX - 1;
 
-// Coarse cells split positions alone, the values that tell apart nearly all vertices of a mesh; a
-// coarse cell's vertices that share a position (seams, poles, hard edges) are told apart in its list,
-// and a cell that holds many is split into fine cells over every value. Cell widths are powers of
-// two, so that scaling by them is exact, and wider than twice the tolerance, so that the values
+// Coarse cells divide space along the position values alone, which tell apart nearly all vertices
+// of a mesh; a coarse cell's vertices that share a position (seams, poles, hard edges) are told apart
+// in its list, and a cell that comes to hold many is split into fine cells along every value. Cell widths are
+// powers of two, so that scaling by them is exact, and wider than twice the tolerance, so that the values
 // within the tolerance of a corner's value lie in at most two neighbouring cells of its axis.
 constexpr int COARSE_VALUES = 3;
 constexpr double COARSE_CELLS_PER_UNIT = 512.0;
