@@ -211,9 +211,22 @@ inline size_t cellSlot(const Weld& weld, uint32_t hash) {
 }
 
 // Where a corner's own cell is: its coarse cell and, when that is split, its fine cell within it.
+// The coarse cell of a position: its cell numbers and their hash.
+struct CoarseCell {
+    int64_t cell[COARSE_VALUES];
+    uint32_t hash;
+};
+
+// The coarse cell of a position whose values are finite.
+inline CoarseCell coarseCellOf(const float* position) {
+    CoarseCell coarse;
+    for (int i = 0; i < COARSE_VALUES; ++i) coarse.cell[i] = cellOf(position[i], COARSE_CELLS_PER_UNIT);
+    coarse.hash = coarseHash(coarse.cell, COARSE_VALUES);
+    return coarse;
+}
+
 struct OwnCell {
-    int64_t coarse[COARSE_VALUES];
-    uint32_t coarseHash;
+    CoarseCell coarse;
     size_t coarseSlot;
     uint32_t fineHash;  // set when the coarse cell is split
     size_t fineSlot;
@@ -327,11 +340,11 @@ inline void walkFineCells(const Weld& weld, const CornerValues& corner, const in
 // bounds v - tolerance and v + tolerance: rounding to nearest puts no double strictly between a bound
 // and its rounded value, and cellOf never decreases with its argument. The two bounds lie at most one
 // cell apart, so the cells to search are, for every value near a cell border, the cells on both sides.
-uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, uint32_t* ownLength) {
+uint32_t searchGrid(const Weld& weld, const CornerValues& corner, const CoarseCell& coarse, OwnCell* own,
+                    uint32_t* ownLength) {
     const int count = corner.count;
-    ownCells(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, own->coarse);
-    own->coarseHash = coarseHash(own->coarse, COARSE_VALUES);
-    own->coarseSlot = cellSlot(weld, own->coarseHash);
+    own->coarse = coarse;
+    own->coarseSlot = cellSlot(weld, coarse.hash);
     own->fineHash = 0;  // no fine cell's hash: theirs have the top bit set
     const bool split = weld.cells[own->coarseSlot].vertex == SPLIT;
     Found found;
@@ -340,11 +353,11 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, 
     auto fineBox = [&] { fineStraddling = toleranceBox(corner, count, FINE_CELLS_PER_UNIT, fine, fineLow); };
     if (split) {
         ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
-        own->fineHash = fineHash(own->coarseHash, fine, count);
+        own->fineHash = fineHash(coarse.hash, fine, count);
         own->fineSlot = cellSlot(weld, own->fineHash);
         if (walkList(weld, weld.cells[own->fineSlot].vertex, corner, &found)) return found.best;
         fineBox();
-        walkFineCells(weld, corner, fineLow, fineStraddling, own->coarseHash, own->fineHash, &found);
+        walkFineCells(weld, corner, fineLow, fineStraddling, coarse.hash, own->fineHash, &found);
     } else if (walkList(weld, weld.cells[own->coarseSlot].vertex, corner, &found)) {
         return found.best;
     }
@@ -352,10 +365,10 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, OwnCell* own, 
 
     // The coarse cells across the borders within the tolerance, the own one walked already.
     int64_t low[COARSE_VALUES];
-    const unsigned straddling = toleranceBox(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, own->coarse, low);
+    const unsigned straddling = toleranceBox(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, coarse.cell, low);
     if (!straddling) return found.best;
     unsigned ownSide = 0;
-    for (int i = 0; i < COARSE_VALUES; ++i) ownSide |= unsigned(own->coarse[i] != low[i]) << i;
+    for (int i = 0; i < COARSE_VALUES; ++i) ownSide |= unsigned(coarse.cell[i] != low[i]) << i;
     bool fineKnown = split;
     forEachCell(low, straddling, COARSE_VALUES, [&](const int64_t* cell, unsigned side) {
         if (side == ownSide) return;
@@ -458,42 +471,40 @@ uint32_t addVertex(Weld& weld, const CornerValues& corner, const OwnCell* own, u
         enter(weld, own->fineSlot, own->fineHash, vertex);
         return vertex;
     }
-    enter(weld, own->coarseSlot, own->coarseHash, vertex);
-    if (ownLength + 1 >= CROWDED_CELL) splitCell(weld, own->coarseSlot, own->coarseHash);
+    enter(weld, own->coarseSlot, own->coarse.hash, vertex);
+    if (ownLength + 1 >= CROWDED_CELL) splitCell(weld, own->coarseSlot, own->coarse.hash);
     return vertex;
 }
 
 // The welded vertex of one corner, made when it matches none. A corner that is not finite matches
 // nothing, not even itself.
-inline uint32_t weldCorner(Weld& weld, const CornerValues& corner) {
+// coarse is the coarse cell of the corner's position when it is finite.
+inline uint32_t weldCorner(Weld& weld, const CornerValues& corner, const CoarseCell& coarse) {
     if (!corner.finite) return addVertex(weld, corner, nullptr, 0);
     OwnCell own;
     uint32_t ownLength = 0;
-    const uint32_t near = searchGrid(weld, corner, &own, &ownLength);
+    const uint32_t near = searchGrid(weld, corner, coarse, &own, &ownLength);
     if (near != NONE) return near;
     return addVertex(weld, corner, &own, ownLength);
 }
 
-// Asks for the table slot of the own cell of corner number corner (3k + j: corner j of triangle k)
-// to be fetched into the cache. In a triangle soup every corner searches the grid, and fetching a
-// few corners ahead lets that slot's cache miss overlap the welding of the corners before it.
-inline void prefetchOwnCell(const Weld& weld, const TriangleMesh& mesh, size_t corner) {
+// How many corners ahead a triangle soup's weld works out the coarse cell (lookAhead).
+constexpr size_t PREFETCH_AHEAD = 4;
+
+// In a triangle soup every corner searches the grid. Its coarse cell is worked out PREFETCH_AHEAD
+// corners ahead, into ahead, and its table slot asked for, so that the slot's cache miss overlaps the
+// welding of the corners before it. corner is a corner's number, 3k + j for corner j of triangle k.
+inline void lookAhead(const Weld& weld, const TriangleMesh& mesh, size_t corner, CoarseCell* ahead) {
     const float* p = mesh.positions + 3 * size_t(mesh.triangles[corner / 3].positionIndex[corner % 3]);
-    int64_t cell[COARSE_VALUES];
     for (int i = 0; i < COARSE_VALUES; ++i) {
-        if (!std::isfinite(p[i])) return;
-        cell[i] = cellOf(p[i], COARSE_CELLS_PER_UNIT);
+        if (!std::isfinite(p[i])) return;  // such a corner searches nothing
     }
+    CoarseCell& coarse = ahead[corner % PREFETCH_AHEAD];
+    coarse = coarseCellOf(p);
 #if defined(__GNUC__)  // GCC and Clang; a compiler without it fetches nothing ahead
-    __builtin_prefetch(weld.cells + (coarseHash(cell, COARSE_VALUES) & (weld.cellCapacity - 1)));
-#else
-    (void)weld;
-    (void)cell;
+    __builtin_prefetch(weld.cells + (coarse.hash & (weld.cellCapacity - 1)));
 #endif
 }
-
-// How many corners ahead prefetchOwnCell fetches.
-constexpr size_t PREFETCH_AHEAD = 4;
 
 void freeTables(Weld& weld) {
     free(weld.lastUse);
@@ -536,6 +547,9 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
         return WELD_NO_MEMORY;
     }
 
+    CoarseCell ahead[PREFETCH_AHEAD] = {};
+    for (size_t number = 0; !linesShared && number < std::min(PREFETCH_AHEAD, corners); ++number)
+        lookAhead(weld, mesh, number, ahead);
     for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
         const Triangle& triangle = mesh.triangles[t];
         for (int j = 0; j < 3; ++j) {
@@ -555,10 +569,15 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
                 freeTables(weld);
                 return WELD_NO_MEMORY;
             }
-            const size_t ahead = 3 * size_t(t) + j + PREFETCH_AHEAD;
-            if (!linesShared && ahead < corners) prefetchOwnCell(weld, mesh, ahead);
+            const size_t number = 3 * size_t(t) + j;
+            CoarseCell coarse = {};
+            if (!linesShared) {
+                coarse = ahead[number % PREFETCH_AHEAD];
+                if (number + PREFETCH_AHEAD < corners) lookAhead(weld, mesh, number + PREFETCH_AHEAD, ahead);
+            }
             const CornerValues corner = gatherCorner(mesh, triangle, j);
-            index = weldCorner(weld, corner);
+            if (linesShared && corner.finite) coarse = coarseCellOf(corner.value);
+            index = weldCorner(weld, corner, coarse);
             if (last) *last = LastUse{normalIndex, texcoordIndex, corner.finite ? index : NONE};
         }
     }
