@@ -53,10 +53,10 @@ uint32_t weldCornersByScan(const TriangleMesh& mesh, float* positions, float* no
 
 // Returns exactly what weldCornersByScan returns, found faster (core/weld_grid.cpp says how). Time:
 // expected linear in C. A corner that names the lines of the last corner of its position line costs
-// one lookup; one whose values are exactly those of a welded vertex, one probe of a hash table; a
-// new vertex of a mesh whose vertices are spread (fewer than 32 in any box 1/512 units wide in
-// position) about one or two probes. The worst case is a crowd: many vertices closer together than
-// that box. Such a search probes at most 8 + 8 · 2^d cells and compares at most 8 · 31 + 6^d
+// one lookup; one whose values are exactly those of a welded vertex, one probe of a hash table (two
+// in a crowd); a new vertex of a mesh whose vertices are spread (fewer than 32 in any box 1/512 units
+// wide in position) about one or two probes. The worst case is a crowd: many vertices closer together
+// than that box. Such a search probes at most 8 + 8 · 2^d cells and compares at most 8 · 31 + 6^d
 // vertices, d being the number of compared values (3 to 8): a constant, so a crowd too welds in time
 // linear in C, at a few hundred comparisons a new vertex for a crowd of vertices just over the
 // tolerance apart in four values. Prints nothing; returns WELD_NO_MEMORY when its working memory
