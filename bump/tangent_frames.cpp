@@ -36,7 +36,9 @@ Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.
 // which has no direction.
 constexpr double ALONG_THE_NORMAL = 1e-9;
 
-// Whether v has a length that can be divided by: not zero, and finite.
+// Whether v has a length that can be divided by: not zero, and finite. Its square passes exactly
+// when it does: the root of a finite positive number is finite and positive, and zero, infinity and
+// not-a-number have the roots zero, infinity and not-a-number.
 bool usableLength(double length) { return length > 0.0 && std::isfinite(length); }
 
 bool finiteAsFloats(Vec3 v) {
@@ -119,7 +121,8 @@ uint32_t computeTangents(const float* positions, const float* texcoords, const f
         const double ds2 = texcoords[2 * i[2]] - s0, dt2 = texcoords[2 * i[2] + 1] - t0;
         const double determinant = ds1 * dt2 - ds2 * dt1;
         const Vec3 area = cross(e1, e2);
-        if (determinant == 0.0 || !std::isfinite(determinant) || !usableLength(std::sqrt(dot(area, area)))) {
+        // The area's square serves the test as well as its length: no root taken.
+        if (determinant == 0.0 || !std::isfinite(determinant) || !usableLength(dot(area, area))) {
             ++leftOut;
             continue;
         }

@@ -48,13 +48,6 @@ VertexArrays vertexArrays(const ObjCounts& counts, float* positions, float* norm
 
 // --- Face corners ---------------------------------------------------------------------------------
 
-bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t* resolved) {
-    int64_t zeroBased = index > 0 ? int64_t(index) - 1 : int64_t(readSoFar) + index;
-    if (index == 0 || zeroBased < 0 || zeroBased >= int64_t(total)) return false;
-    *resolved = uint32_t(zeroBased);
-    return true;
-}
-
 bool startTriangleMesh(const ObjCounts& counts, uint64_t triangles, TriangleMesh* mesh) {
     *mesh = TriangleMesh{};
     bool ok = allocateVertices(counts, &mesh->positions, &mesh->normals, &mesh->texcoords);

@@ -113,7 +113,13 @@ struct Corner {
 // Turns a 1-based OBJ index into a zero-based one. A negative index counts back from the entries of
 // its kind read so far (-1 is the last one read before the face line). False when the index names no
 // entry of an array of total entries (0, beyond the end, or before the start).
-bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t* resolved);
+// Inline, as resolveCorner is: every index of every face corner goes through it.
+inline bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t* resolved) {
+    int64_t zeroBased = index > 0 ? int64_t(index) - 1 : int64_t(readSoFar) + index;
+    if (index == 0 || zeroBased < 0 || zeroBased >= int64_t(total)) return false;
+    *resolved = uint32_t(zeroBased);
+    return true;
+}
 
 // Resolves a corner's indices in place. A normal (texcoord) index is checked only when the mesh has
 // normals (texcoords); otherwise it becomes 0 and is never looked at.
@@ -144,6 +150,16 @@ inline bool isTokenEnd(char c) { return c == ' ' || c == '\t' || c == '\0'; }
 inline char* tokenEnd(char* text) {
     while (!isTokenEnd(*text)) ++text;
     return text;
+}
+
+// An index that starts right at text with a sign or a digit, read as "%d" reads it; null for anything
+// else. The corner readers read a token's indices with it where the token stands in its line: an
+// index that starts with a digit or a sign ends where "%d" would end it in the token cut out alone,
+// so only tokens of other shapes need to be cut out.
+inline const char* indexAt(const char* text, int* value) {
+    char c = *text;
+    if (!(c >= '0' && c <= '9') && c != '-' && c != '+') return nullptr;
+    return scanInt(text, value);
 }
 
 // A growing scratch list of the corners of one face line; free corners when done.

@@ -35,6 +35,18 @@ static bool reserveLine(LineCursor* cursor, size_t needed) {
 
 char* nextLine(LineCursor* cursor) {
     if (cursor->memoryRanOut || cursor->next >= cursor->end) return nullptr;
+    // In place, a line of one piece that ends in a bare line feed (nearly every line) only needs its
+    // feed made its zero; everything else is put together below, which looks for the feed again.
+    if (cursor->text) {
+        const char* piece = cursor->next;
+        const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
+        if (feed && feed > piece && feed[-1] != '\r' && feed[-1] != '\\') {
+            char* line = cursor->text + (piece - cursor->start);
+            line[feed - piece] = '\0';
+            cursor->next = feed + 1;
+            return line;
+        }
+    }
     // In place, the line is put together where it starts: every piece moves down over the line ends
     // before it, never past bytes not yet taken.
     char* line = cursor->text ? cursor->text + (cursor->next - cursor->start) : nullptr;
@@ -74,6 +86,16 @@ static bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 // The kind of the line in text[0 .. length); bytes at and past length read as the end of the line.
 // *rest is the offset of the text after the keyword and its blank or tab.
 static LineKind keywordKind(const char* text, size_t length, size_t* rest) {
+    // The lines of nearly every file: the keyword in the first column and a blank after it. Both
+    // passes ask this of every line, so it is answered before the general walk below.
+    if (length >= 3 && text[0] == 'v') {
+        char c = text[1];
+        if (isBlankOrTab(c)) return *rest = 2, LINE_POSITION;
+        if (c == 'n' && isBlankOrTab(text[2])) return *rest = 3, LINE_NORMAL;
+        if (c == 't' && isBlankOrTab(text[2])) return *rest = 3, LINE_TEXCOORD;
+    } else if (length >= 2 && text[0] == 'f' && isBlankOrTab(text[1])) {
+        return *rest = 2, LINE_FACE;
+    }
     size_t i = 0;
     while (i < length && isBlankOrTab(text[i])) ++i;
     // A zero ends the keyword too: a zero-terminated line (lineKind's) has no other end, so nothing

@@ -9,11 +9,6 @@
 
 namespace {
 
-// The characters isspace accepts in the C locale, which are the ones "%f" and "%d" skip.
-inline bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
 // The powers of ten that a double holds exactly: 10^22 is the last one (5^22 < 2^53).
 constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -116,16 +111,7 @@ const char* scanPlainDecimal(const char* p, float* value) {
 
 }  // namespace
 
-const char* scanFloat(const char* text, float* value) {
+const char* scanFloatInGeneral(const char* text, float* value) {
     const char* end = scanPlainDecimal(text, value);
     return end ? end : scanFloatWithScanf(text, value);
-}
-
-void readFloats(const char* text, float* values, int count) {
-    int i = 0;
-    for (; i < count && text; ++i) {
-        text = scanFloat(text, &values[i]);
-        if (!text) break;
-    }
-    for (; i < count; ++i) values[i] = 0.0f;
 }

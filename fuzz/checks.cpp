@@ -69,19 +69,31 @@ void checkTriangleMesh(const TriangleMesh& mesh) {
     }
 }
 
+// True when the n entries at array lie in the block that starts at block, at or after *after, which
+// then moves past them.
+static bool inFaceBlock(const int* block, const int* array, size_t n, const int** after) {
+    if (!array || array < *after) return false;
+    *after = array + n;
+    return allocatedAtLeast(block, sizeof(int) * size_t(*after - block));
+}
+
 void checkPolygonMesh(const PolygonMesh& mesh) {
     checkVertexArrays(mesh);
     FUZZ_CHECK(mesh.faceCount == 0 ||
                allocatedAtLeast(mesh.faces, sizeof(PolygonFace) * size_t(mesh.faceCount)));
     for (uint32_t f = 0; f < mesh.faceCount; ++f) {
         const PolygonFace& face = mesh.faces[f];
-        // A face of no corners may do without arrays.
-        const size_t bytes = sizeof(int) * size_t(face.cornerCount);
-        const bool empty = face.cornerCount == 0;
-        FUZZ_CHECK(empty || allocatedAtLeast(face.positionIndex, bytes));
-        FUZZ_CHECK(mesh.normalCount ? empty || allocatedAtLeast(face.normalIndex, bytes) : !face.normalIndex);
-        FUZZ_CHECK(mesh.texcoordCount ? empty || allocatedAtLeast(face.texcoordIndex, bytes)
-                                      : !face.texcoordIndex);
+        // A face of no corners may do without arrays. The arrays are one block that positionIndex
+        // starts, each of cornerCount entries after the one before it.
+        const size_t n = face.cornerCount;
+        const bool empty = n == 0;
+        FUZZ_CHECK(empty || allocatedAtLeast(face.positionIndex, sizeof(int) * n));
+        const int* after = face.positionIndex + n;
+        FUZZ_CHECK(mesh.normalCount ? empty || inFaceBlock(face.positionIndex, face.normalIndex, n, &after)
+                                    : !face.normalIndex);
+        FUZZ_CHECK(mesh.texcoordCount
+                       ? empty || inFaceBlock(face.positionIndex, face.texcoordIndex, n, &after)
+                       : !face.texcoordIndex);
         for (uint32_t c = 0; c < face.cornerCount; ++c) {
             FUZZ_CHECK(mesh.positionCount && namesEntry(face.positionIndex[c], mesh.positionCount));
             if (face.normalIndex) FUZZ_CHECK(namesEntry(face.normalIndex[c], mesh.normalCount));

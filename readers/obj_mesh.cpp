@@ -42,11 +42,7 @@ void freeTriangleMesh(TriangleMesh* mesh) {
 }
 
 void freePolygonMesh(PolygonMesh* mesh) {
-    for (uint32_t i = 0; i < mesh->faceCount; ++i) {
-        free(mesh->faces[i].positionIndex);
-        free(mesh->faces[i].normalIndex);
-        free(mesh->faces[i].texcoordIndex);
-    }
+    for (uint32_t i = 0; i < mesh->faceCount; ++i) free(mesh->faces[i].positionIndex);
     free(mesh->faces);
     free(mesh->positions);
     free(mesh->normals);

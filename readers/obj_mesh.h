@@ -42,7 +42,8 @@ void freeTriangleMesh(TriangleMesh* mesh);
 
 // One polygon of the polygon reader. The index arrays hold capacity entries each (the number of corner
 // tokens of its face line); normalIndex and texcoordIndex are null when the mesh has no normals
-// (texcoords). Corners 0 .. cornerCount - 1 are filled.
+// (texcoords). Corners 0 .. cornerCount - 1 are filled. The three arrays are one malloc'd block,
+// which positionIndex starts: freeing positionIndex frees them all.
 struct PolygonFace {
     int* positionIndex = nullptr;
     int* normalIndex = nullptr;

@@ -52,23 +52,21 @@ static bool startPolygonMesh(const ObjCounts& counts, PolygonMesh* mesh) {
     return ok;
 }
 
-static void freeFace(PolygonFace* face) {
-    free(face->positionIndex);
-    free(face->normalIndex);
-    free(face->texcoordIndex);
-    *face = PolygonFace{};
-}
-
 // Allocates a face's index arrays with capacity entries each (at least one, so that a face of no
-// corners still has its arrays).
+// corners still has its arrays). The arrays are allocated together, in one block that positionIndex
+// starts and owns: one allocation per face instead of three, which in a file of small faces costs
+// as much as reading their corners.
 static bool allocateFace(PolygonFace* face, uint32_t capacity, bool normals, bool texcoords) {
-    size_t bytes = size_t(capacity ? capacity : 1) * sizeof(int);
-    face->positionIndex = static_cast<int*>(malloc(bytes));
-    face->normalIndex = normals ? static_cast<int*>(malloc(bytes)) : nullptr;
-    face->texcoordIndex = texcoords ? static_cast<int*>(malloc(bytes)) : nullptr;
-    bool ok = face->positionIndex && (!normals || face->normalIndex) && (!texcoords || face->texcoordIndex);
-    if (!ok) freeFace(face);
-    return ok;
+    size_t entries = capacity ? capacity : 1;
+    int arrays = 1 + int(normals) + int(texcoords);
+    int* block = static_cast<int*>(malloc(arrays * entries * sizeof(int)));
+    if (!block) return false;
+    int* next = block + entries;
+    face->positionIndex = block;
+    face->normalIndex = normals ? next : nullptr;
+    if (normals) next += entries;
+    face->texcoordIndex = texcoords ? next : nullptr;
+    return true;
 }
 
 // Stores the k corners of a face line in face, with a normal (texcoord) index only when the mesh has

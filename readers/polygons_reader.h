@@ -34,10 +34,27 @@ bool readCornerInForm(const char* token, FaceForm form, int* position, int* norm
 // Why the token token[0 .. end) does not read in form: FACE_NOT_A_NUMBER or FACE_OTHER_FORM.
 FaceFault formFault(const char* token, const char* end, FaceForm form);
 
-// The corner reader of readFaceCorners in form: cuts the token that starts at text out of its line,
-// reads it with readCornerInForm, and puts the line back as it was. Inline, so that the polygon and
-// fan passes compile it into their loops.
+// Reads the token in form where it stands in the line, as readCornerInForm reads it cut out, when
+// each index of the form starts right at its place; null otherwise (the outputs may then be written).
+inline const char* readCornerInPlace(const char* text, FaceForm form, Corner* corner) {
+    const char* p = indexAt(text, &corner->position);
+    if (!p) return nullptr;
+    switch (form) {
+        case FORM_FULL:
+            if (*p != '/' || !(p = indexAt(p + 1, &corner->texcoord))) return nullptr;
+            return *p == '/' ? indexAt(p + 1, &corner->normal) : nullptr;
+        case FORM_TEXCOORD: return *p == '/' ? indexAt(p + 1, &corner->texcoord) : nullptr;
+        case FORM_NORMAL: return p[0] == '/' && p[1] == '/' ? indexAt(p + 2, &corner->normal) : nullptr;
+        case FORM_POSITION: return p;
+    }
+    return nullptr;
+}
+
+// The corner reader of readFaceCorners in form: the token read where it stands when it has the usual
+// shape (readCornerInPlace), else cut out of its line, read with readCornerInForm, and the line put
+// back as it was. Inline, so that the polygon and fan passes compile it into their loops.
 inline char* readCornerFixed(char* text, FaceForm form, Corner* corner, FaceFault* fault) {
+    if (const char* read = readCornerInPlace(text, form, corner)) return tokenEnd(const_cast<char*>(read));
     char* end = tokenEnd(text);
     char kept = *end;
     *end = '\0';

@@ -15,13 +15,6 @@ bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
     return readFans(bytes, size, counts, readCorner, mesh, report);
 }
 
-// An index part that starts right at text with a sign or a digit, read as "%d" reads it.
-static inline const char* indexAt(const char* text, int* value) {
-    char c = *text;
-    if (!(c >= '0' && c <= '9') && c != '-' && c != '+') return nullptr;
-    return scanInt(text, value);
-}
-
 // Reads a corner exactly as parseFaceToken reads it. The shapes exporters write (p, p/t, p//n, p/t/,
 // p/t/n) are read straight from the line in one walk; any other token is cut out and given to
 // parseFaceToken.

@@ -51,10 +51,18 @@ constexpr size_t INDEX_BYTES = sizeof(uint32_t);
 uint32_t weldCornersByScan(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
                            uint32_t* indices);
 
-// Returns exactly what weldCornersByScan returns, found faster: in time linear in C for any mesh made
-// to be drawn (core/weld_grid.cpp says how). Prints nothing; returns WELD_NO_MEMORY when its working
-// memory (at most about 100 bytes per position line or per welded vertex, whichever are more; freed
-// before it returns) cannot be allocated.
+// Returns exactly what weldCornersByScan returns, found faster (core/weld_grid.cpp says how). Time:
+// expected linear in C. A corner that names the lines of the last corner of its position line costs
+// one lookup; one whose values are exactly those of a welded vertex, one probe of a hash table (two
+// in a crowd); a new vertex of a mesh whose vertices are spread (fewer than 32 in any box 1/512 units
+// wide in position) about one or two probes. The worst case is a crowd: many vertices closer together
+// than that box. Such a search probes at most 8 + 8 · 2^d cells and compares at most 8 · 31 + 6^d
+// vertices, d being the number of compared values (3 to 8): a constant, so a crowd too welds in time
+// linear in C, at a few hundred comparisons a new vertex for a crowd of vertices just over the
+// tolerance apart in four values. Prints nothing; returns WELD_NO_MEMORY when its working memory
+// cannot be allocated: a table of 12 bytes per position line, one of 4 bytes per corner (or, where
+// so much cannot be had, per welded vertex), and a hash table of about 16 to 40 bytes per welded
+// vertex (at first sized by the position lines); all freed before it returns.
 uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
                      uint32_t* indices);
 

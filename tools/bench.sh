@@ -8,7 +8,9 @@
 #   tools/bench.sh bump [ARGS]   the tangent-frame and bump-mapped pass benchmark, bump_bench, with an
 #                                X display as for weld: --scale S, --runs N, --frames N, --no-frames,
 #                                --markdown, --dir DIR
-#   tools/bench.sh all [ARGS]    all three, read_bench with --phases: every figure of docs/performance.md.
+#   tools/bench.sh frame [ARGS]  the first-frame benchmark, first_frame_bench, with an X display as for
+#                                weld: --scale S, --runs N, --frames N, --no-frames, --markdown, --dir DIR
+#   tools/bench.sh all [ARGS]    all four, read_bench with --phases: every figure of docs/performance.md.
 #                                ARGS are those all take: --scale S, --runs N, --markdown, --dir DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +18,7 @@ build="$root/build-bench"
 
 what="read"
 case "${1:-}" in
-  read | weld | bump | all)
+  read | weld | bump | frame | all)
     what=$1
     shift
     ;;
@@ -25,7 +27,8 @@ case "$what" in
   read) targets=(read_bench) ;;
   weld) targets=(weld_bench) ;;
   bump) targets=(bump_bench) ;;
-  all) targets=(read_bench weld_bench bump_bench) ;;
+  frame) targets=(first_frame_bench) ;;
+  all) targets=(read_bench weld_bench bump_bench first_frame_bench) ;;
 esac
 
 "$root/tools/setup.sh" run bench
@@ -36,11 +39,14 @@ case "$what" in
   read) exec "$build/bin/read_bench" "$@" ;;
   weld) exec "$root/tools/with-xvfb.sh" "$build/bin/weld_bench" "$@" ;;
   bump) exec "$root/tools/with-xvfb.sh" "$build/bin/bump_bench" "$@" ;;
+  frame) exec "$root/tools/with-xvfb.sh" "$build/bin/first_frame_bench" "$@" ;;
   all)
     "$build/bin/read_bench" --phases "$@"
     echo
     "$root/tools/with-xvfb.sh" "$build/bin/weld_bench" "$@"
     echo
-    exec "$root/tools/with-xvfb.sh" "$build/bin/bump_bench" "$@"
+    "$root/tools/with-xvfb.sh" "$build/bin/bump_bench" "$@"
+    echo
+    exec "$root/tools/with-xvfb.sh" "$build/bin/first_frame_bench" "$@"
     ;;
 esac

@@ -105,7 +105,12 @@ TEST(ScanFloat, AgreesWithScanfOnHardCases) {
         "9007199254740993", "9007199254740992.5", "0.123456789012345678901234567890123",
         "3.14159265358979323846264338327950288", "-0.000000000000000000000000000000000123456789",
         // The shapes OBJ files are full of.
-        "-0.123456", "0.707107", "-1.000000", "12.5", "1.234567e-05", "-9.876543E+02", "0.000000"};
+        "-0.123456", "0.707107", "-1.000000", "12.5", "1.234567e-05", "-9.876543E+02", "0.000000",
+        // Around the bounds of the short walk for those shapes: mantissas about 2^24, nine and ten
+        // digits, leading zeros, a point without digits, and what may follow the digits.
+        "16777215", "16777216", "16777217", "1677721.5", "1677721.6", "-1677721.7", "0.16777215",
+        "0.16777216", "1.6777217", "999999999", "99999999.9", "0.000000001", "000000001.5", "0000000001.5",
+        "-0.000000", "-0", "7.", "-7.", "1.5x", "1.5X", "0x1.5", "1.5e", "1.5E3", "1.5p3", "1.5/2", "2.5 "};
     for (const char* text : cases) EXPECT_TRUE(readsAsScanf(text));
 }
 
@@ -239,6 +244,13 @@ TEST(ScanInt, ReadsLikeScanfAndSaturates) {
         {"-18446744073709551621", 21, INT_MIN},
         {"99999999999999999999999999999", 29, INT_MAX},
         {"-99999999999999999999999999999", 30, INT_MIN},
+        // Around the nine digits read without the general walk: ten digits, and ten that wrap a
+        // 32-bit magnitude (2^32 + 1).
+        {"999999999", 9, 999999999},
+        {"123456789/1", 9, 123456789},
+        {"1000000000", 10, 1000000000},
+        {"4294967297", 10, INT_MAX},
+        {"9", 1, 9},
         // No digit at all.
         {"", 0, 0},
         {" ", 0, 0},

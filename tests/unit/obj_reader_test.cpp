@@ -261,6 +261,51 @@ TEST(ParseFaceToken, EveryCornerFormWithDefaultsOfOne) {
     }
 }
 
+// The polygon and fan stages read the usual corner where it stands in its line; whatever the token,
+// the face must come out as readCornerInForm reads the token cut out alone.
+TEST(PolygonsReader, ReadsEveryCornerAsReadCornerInFormReadsItAlone) {
+    struct Form {
+        FaceForm form;
+        const char* kinds;   // the vertex lines beside the positions
+        const char* corner;  // a sound corner of the form
+    };
+    const Form forms[] = {{FORM_FULL, "vt 0 0\nvn 0 0 1\n", "1/1/1"},
+                          {FORM_TEXCOORD, "vt 0 0\n", "1/1/"},
+                          {FORM_NORMAL, "vn 0 0 1\n", "1//1"},
+                          {FORM_POSITION, "", "1"}};
+    std::mt19937 random(12);
+    const char alphabet[] = "0123456789//-+x\v";
+    for (const Form& f : forms) {
+        std::string vertices;
+        for (int i = 0; i < 9; ++i) vertices += std::string("v 0 0 0\n") + f.kinds;
+        bool normals = f.form == FORM_FULL || f.form == FORM_NORMAL;
+        bool texcoords = f.form == FORM_FULL || f.form == FORM_TEXCOORD;
+        for (int round = 0; round < 5000; ++round) {
+            std::string token;
+            for (int i = 1 + random() % 7; i > 0; --i) token += alphabet[random() % (sizeof alphabet - 1)];
+
+            int position = 1, normal = 1, texcoord = 1;
+            bool valid = readCornerInForm(token.c_str(), f.form, &position, &normal, &texcoord);
+            uint32_t p = 0, n = 0, t = 0;
+            valid = valid && resolveIndex(position, 9, 9, &p) &&
+                    (!normals || resolveIndex(normal, 9, 9, &n)) &&
+                    (!texcoords || resolveIndex(texcoord, 9, 9, &t));
+
+            ReadPolygons read(vertices + "f " + token + " " + f.corner + " " + f.corner + "\n");
+            ASSERT_EQ(read.mesh.faceCount, valid ? 1u : 0u) << token << " in form " << f.corner;
+            if (!valid) continue;
+            const PolygonFace& face = read.mesh.faces[0];
+            EXPECT_EQ(face.positionIndex[0], int(p)) << token;
+            if (normals) {
+                EXPECT_EQ(face.normalIndex[0], int(n)) << token;
+            }
+            if (texcoords) {
+                EXPECT_EQ(face.texcoordIndex[0], int(t)) << token;
+            }
+        }
+    }
+}
+
 TEST(ReadCornerInForm, ReadsWhatTheFormatOfTheMeshReads) {
     struct Case {
         const char* token;

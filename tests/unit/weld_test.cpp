@@ -154,51 +154,163 @@ TEST(WeldTolerance, ComparesEachComponentInDoublePrecision) {
     }
 }
 
+// Values at which the weld's grid has, or could have, cell borders: 0, ±1, multiples of 1/64 and
+// 1/512, and odd multiples of 1/1024, 1/128 and 1/8192.
+const float BORDERS[] = {0.0f,        1.0f,        -1.0f,       3.0f / 64,      40 * CELL,
+                         3.0f / 1024, -5.0f / 128, 7.0f / 8192, -1001.0f / 8192};
+
 // Each case's values are given in turn to one compared value of the corners, all others equal: a
-// position, normal or texcoord component.
+// position, normal or texcoord component; those around a border are tried at every border.
 TEST(WeldAgainstScan, HardCasesInEveryComparedValue) {
     struct Case {
         const char* what;
         std::vector<float> xs;
         uint32_t vertexCount;
     };
-    const float border = 40 * CELL;  // a cell border of positions, normals and texcoords alike
-    const Case cases[] = {
-        // Within the tolerance of each other across a cell border, in either order.
-        {"across a border", {border - 0.6f * TOLERANCE, border + 0.3f * TOLERANCE, border}, 1},
-        {"across a border, right first", {border + 0.6f * TOLERANCE, border - 0.3f * TOLERANCE, border}, 1},
-        {"just beyond across a border",
-         {border - 0.55f * TOLERANCE, border + 0.55f * TOLERANCE, border - 0.55f * TOLERANCE},
-         2},
-        // Each within the tolerance of the next: a corner joins the lowest vertex it matches.
-        {"a chain",
-         {0, 0.6f * TOLERANCE, 1.2f * TOLERANCE, 1.8f * TOLERANCE, 2.4f * TOLERANCE, 3.0f * TOLERANCE},
-         3},
-        {"a chain over a border",
-         {border - 1.5f * TOLERANCE, border - 0.9f * TOLERANCE, border - 0.3f * TOLERANCE,
-          border + 0.3f * TOLERANCE, border + 0.9f * TOLERANCE, border + 1.5f * TOLERANCE},
-         3},
-        // Matching two vertices on either side of a border: the lower-numbered one wins.
-        {"two candidates", {border + 0.7f * TOLERANCE, border - 0.7f * TOLERANCE, border}, 2},
-        {"two candidates, reversed", {border - 0.7f * TOLERANCE, border + 0.7f * TOLERANCE, border}, 2},
-        {"zero and minus zero", {0.0f, -0.0f, 0.0f}, 1},
-        {"subnormals", {1e-40f, -1e-40f, 0.0f}, 1},
-        {"not a number", {NOT_A_NUMBER, NOT_A_NUMBER, 0.0f}, 3},
-        {"infinities", {INFINITE, INFINITE, -INFINITE}, 3},
-        {"huge", {3e38f, 3e38f, -3e38f}, 2},
-        {"huge neighbours", {1e30f, std::nextafter(1e30f, 2e30f), 1e30f}, 2},
-        {"in one clamped cell", {1e20f, 2e20f, 1e20f}, 2},
-        {"past 2048", {4096.0f, 4096.0f, std::nextafter(4096.0f, 0.0f)}, 2},
-    };
-    for (int value = 0; value < 8; ++value) {
-        for (const Case& c : cases) {
-            Corners corners;
-            corners.withNormals = corners.withTexcoords = true;
-            corners.addValues(c.xs, value);
-            const std::string what = std::string(c.what) + " in value " + std::to_string(value);
-            Welded got = expectAsScan(corners.view(), what);
-            EXPECT_EQ(got.vertexCount, c.vertexCount) << what;
+    for (const float border : BORDERS) {
+        const Case cases[] = {
+            // Within the tolerance of each other across a cell border, in either order.
+            {"across a border", {border - 0.6f * TOLERANCE, border + 0.3f * TOLERANCE, border}, 1},
+            {"across a border, right first",
+             {border + 0.6f * TOLERANCE, border - 0.3f * TOLERANCE, border},
+             1},
+            {"just beyond across a border",
+             {border - 0.55f * TOLERANCE, border + 0.55f * TOLERANCE, border - 0.55f * TOLERANCE},
+             2},
+            // Each within the tolerance of the next: a corner joins the lowest vertex it matches.
+            {"a chain",
+             {border, border + 0.6f * TOLERANCE, border + 1.2f * TOLERANCE, border + 1.8f * TOLERANCE,
+              border + 2.4f * TOLERANCE, border + 3.0f * TOLERANCE},
+             3},
+            {"a chain over a border",
+             {border - 1.5f * TOLERANCE, border - 0.9f * TOLERANCE, border - 0.3f * TOLERANCE,
+              border + 0.3f * TOLERANCE, border + 0.9f * TOLERANCE, border + 1.5f * TOLERANCE},
+             3},
+            // Matching two vertices on either side of a border: the lower-numbered one wins.
+            {"two candidates", {border + 0.7f * TOLERANCE, border - 0.7f * TOLERANCE, border}, 2},
+            {"two candidates, reversed", {border - 0.7f * TOLERANCE, border + 0.7f * TOLERANCE, border}, 2},
+            // A value met again after it joined a vertex it does not equal, and a vertex's own value
+            // met again after a lower vertex came within reach of it: the lowest vertex still wins.
+            {"repeats after a join",
+             {border, border + 0.6f * TOLERANCE, border + 0.6f * TOLERANCE, border + 1.2f * TOLERANCE,
+              border + 1.2f * TOLERANCE, border + 0.6f * TOLERANCE},
+             2},
+            {"zero and minus zero", {0.0f, -0.0f, 0.0f}, 1},
+            {"subnormals", {1e-40f, -1e-40f, 0.0f}, 1},
+            {"not a number", {NOT_A_NUMBER, NOT_A_NUMBER, 0.0f}, 3},
+            {"infinities", {INFINITE, INFINITE, -INFINITE}, 3},
+            {"huge", {3e38f, 3e38f, -3e38f}, 2},
+            {"huge neighbours", {1e30f, std::nextafter(1e30f, 2e30f), 1e30f}, 2},
+            {"in one clamped cell", {1e20f, 2e20f, 1e20f}, 2},
+            {"past 2048", {4096.0f, 4096.0f, std::nextafter(4096.0f, 0.0f)}, 2},
+        };
+        for (int value = 0; value < 8; ++value) {
+            for (const Case& c : cases) {
+                Corners corners;
+                corners.withNormals = corners.withTexcoords = true;
+                corners.addValues(c.xs, value);
+                const std::string what = std::string(c.what) + " in value " + std::to_string(value) + " at " +
+                                         std::to_string(border);
+                Welded got = expectAsScan(corners.view(), what);
+                EXPECT_EQ(got.vertexCount, c.vertexCount) << what;
+            }
         }
+    }
+}
+
+// The compared values that a crowd varies, a bit each: 0 to 2 the position's, 3 to 5 the normal's, 6
+// and 7 the texcoord's.
+const unsigned X_Y_S_T = 0xc3, EVERY_VALUE = 0xff, TEXCOORDS = 0xc0, NORMALS = 0x38;
+
+// A crowd: a lattice of vertices, step apart from origin in each value of varying, side of them along
+// each; the other values are those of (0, 0, 0) with the normal (0, 0, 1) and texcoord (0, 0). Each
+// vertex is met by three corners of its own, one in each of three triangles.
+Corners crowd(int side, float step, float origin, unsigned varying) {
+    int count = 1;
+    for (int i = 0; i < 8; ++i) count *= (varying >> i) & 1 ? side : 1;
+    std::vector<std::vector<float>> vertices;
+    for (int v = 0; v < count; ++v) {
+        float all[8] = {0, 0, 0, 0, 0, 1, 0, 0};
+        int rest = v;
+        for (int i = 0; i < 8; ++i) {
+            if (!((varying >> i) & 1)) continue;
+            all[i] = origin + float(rest % side) * step;
+            rest /= side;
+        }
+        vertices.emplace_back(all, all + 8);
+    }
+    Corners corners;
+    corners.withNormals = corners.withTexcoords = true;
+    for (int t = 0; t < count; ++t) {
+        float p[3][3], n[3][3], st[3][2];
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<float>& v = vertices[size_t((t + c) % count)];
+            std::copy(v.begin(), v.begin() + 3, p[c]);
+            std::copy(v.begin() + 3, v.begin() + 6, n[c]);
+            std::copy(v.begin() + 6, v.begin() + 8, st[c]);
+        }
+        corners.addTriangle(p, n, st);
+    }
+    return corners;
+}
+
+// Crowds far denser than the grid's cells, around and across its borders: vertices just more than
+// the tolerance apart, none of which may weld, and just less, which weld in chains; spread in
+// position and attributes, or sharing one position as at a pole.
+TEST(WeldAgainstScan, CrowdsGiveTheScansResult) {
+    struct Case {
+        const char* what;
+        int side;
+        float step;
+        unsigned varying;
+        uint32_t vertexCount;  // 0: as the scan finds
+    };
+    const Case cases[] = {
+        {"1.01e-4 apart in x, y, s and t", 5, 1.01e-4f, X_Y_S_T, 5 * 5 * 5 * 5},
+        {"1.01e-4 apart in every value", 2, 1.01e-4f, EVERY_VALUE, 256},
+        {"1.01e-4 apart in s and t at one position", 25, 1.01e-4f, TEXCOORDS, 25 * 25},
+        {"1.01e-4 apart in the normal at one position", 8, 1.01e-4f, NORMALS, 8 * 8 * 8},
+        {"0.99e-4 apart in x, y, s and t", 5, 0.99e-4f, X_Y_S_T, 0},
+        {"0.99e-4 apart in every value", 2, 0.99e-4f, EVERY_VALUE, 1},
+        {"0.99e-4 apart in s and t at one position", 25, 0.99e-4f, TEXCOORDS, 0},
+        {"half the tolerance apart in x, y, s and t", 5, 0.5e-4f, X_Y_S_T, 0},
+    };
+    for (const float border : BORDERS) {
+        for (const Case& c : cases) {
+            // The crowd straddles the border in every varying value.
+            const float origin = border - float(c.side / 2) * c.step;
+            const std::string what = std::string(c.what) + " at " + std::to_string(border);
+            Welded got = expectAsScan(crowd(c.side, c.step, origin, c.varying).view(), what);
+            if (c.vertexCount) {
+                EXPECT_EQ(got.vertexCount, c.vertexCount) << what;
+            }
+        }
+    }
+}
+
+// Random crowds: corners whose varying values are multiples of a quarter of the tolerance within a
+// few tolerances of a border, so that each may match several vertices, met in a random order.
+TEST(WeldAgainstScan, RandomCrowdsGiveTheScansResult) {
+    std::mt19937 random(160);
+    for (int round = 0; round < 18; ++round) {
+        const float border = BORDERS[size_t(round) % (sizeof BORDERS / sizeof *BORDERS)];
+        const unsigned varying = round % 3 == 0 ? EVERY_VALUE : round % 3 == 1 ? X_Y_S_T : TEXCOORDS;
+        auto value = [&](int i) {
+            if (!((varying >> i) & 1)) return i == 5 ? 1.0f : 0.0f;
+            return border + float(int(random() % 25) - 12) * 0.25f * TOLERANCE;
+        };
+        Corners corners;
+        corners.withNormals = corners.withTexcoords = true;
+        for (int k = 0; k < 600; ++k) {
+            float p[3][3], n[3][3], t[3][2];
+            for (int c = 0; c < 3; ++c) {
+                for (int i = 0; i < 3; ++i) p[c][i] = value(i);
+                for (int i = 0; i < 3; ++i) n[c][i] = value(3 + i);
+                for (int i = 0; i < 2; ++i) t[c][i] = value(6 + i);
+            }
+            corners.addTriangle(p, n, t);
+        }
+        expectAsScan(corners.view(), "round " + std::to_string(round));
     }
 }
 

@@ -1,21 +1,33 @@
 // weld_bench: how fast the weld turns a large mesh's corners into vertices, next to meshoptimizer's
-// exact-equality remap, and how long one frame of that mesh takes in each render mode.
+// exact-equality remap, on meshes of several kinds, and how long one frame of a large mesh takes in
+// each render mode.
 //
-// Writes a v/vt/vn UV sphere of 1,000,000 triangles and one of a quarter of its triangles into a
-// temporary folder and reads both with the face-token reader. Then, best and median of several runs:
-// - weldCorners into arrays allocated before timing, and weldMesh with its own allocations and shrink;
+// The inputs, each at full size and with a quarter of its vertices, to see how the time grows:
+// - the indexed OBJ: a v/vt/vn UV sphere of 1,000,000 triangles (and one of a quarter of them) written
+//   into a temporary folder and read with the face-token reader; its corners share their lines;
+// - the same values as a triangle soup, every corner with lines of its own (made in memory);
+// - a flat axis-aligned grid of 2,000,000 triangles, y = 0, normals (0, 1, 0), texcoords 0 and 1;
+// - a UV sphere with poles and seams, one position line per point of the sphere, 998,000 triangles;
+// - crowds of 10,000, 40,000 and 160,000 vertices 1.01e-4 apart in x, y, s and t.
+// Timed in turn within each run, so that a slow moment of the machine falls on all alike:
+// - weldCorners into arrays allocated before timing (and weldMesh, with its own allocations and
+//   shrink, on the indexed OBJ);
 // - meshopt_generateVertexRemap over the same corners de-indexed into 8 floats each (position, normal,
 //   texcoord, built before timing) into a remap array allocated before timing.
-// Every vertex value of these files repeats exactly, so the weld must find meshoptimizer's unique
-// vertices, numbered alike (both number vertices in the order of first use): the benchmark fails when
-// it does not. Then it opens a GLUT window with Mesa's software renderer, loads the large file through
-// example_vbo's mesh module once per render mode, converts it (meshSetMode) and times frames drawn with
-// the viewer shell's GL state and camera, each ended by glFinish. The figures are printed, never
-// judged: the exit status is 1 only when something fails or the weld and meshoptimizer disagree.
+// No input has two distinct vertices within the tolerance, so the weld must find meshoptimizer's
+// unique vertices, numbered alike (both number vertices in the order of first use): the benchmark
+// fails when it does not. The ratios are paired: each run's weld over the same run's meshoptimizer,
+// each run's full size over the same run's quarter; their median and range are printed. Then it opens
+// a GLUT window with Mesa's software renderer, loads the large sphere's file through example_vbo's
+// mesh module once per render mode, converts it (meshSetMode) and times frames drawn with the viewer
+// shell's GL state and camera, each ended by glFinish. The figures are printed, never judged: the exit
+// status is 1 only when something fails or the weld and meshoptimizer disagree.
 #include <GL/gl.h>
 #include <meshoptimizer.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,26 +40,40 @@
 #include "mesh_bench.h"
 #include "render/vbo_mesh.h"
 #include "render/weld.h"
+#include "weld_inputs.h"
 
 static const char* const USAGE =
     "usage: weld_bench [--scale S] [--runs N] [--frames N] [--no-frames] [--dir DIR] [--markdown]\n"
-    "Generates a v/vt/vn sphere of 1,000,000 triangles and one of a quarter of them in a temporary folder\n"
-    "under DIR (default $TMPDIR or /tmp), reads both with the face-token reader, times the weld and\n"
-    "meshopt_generateVertexRemap on their corners N times each (default 11), then times N frames (default\n"
-    "10) of the large sphere in each render mode under Mesa's software renderer, which needs an X display\n"
+    "Welds, N times each (default 11), a v/vt/vn sphere of 1,000,000 triangles that it writes in a\n"
+    "temporary folder under DIR (default $TMPDIR or /tmp) and reads with the face-token reader, the same\n"
+    "as a triangle soup, a flat grid of 2,000,000 triangles, a UV sphere with poles and seams, each also\n"
+    "with a quarter of its vertices, and crowds of 10,000, 40,000 and 160,000 vertices; next to\n"
+    "meshopt_generateVertexRemap on the same corners. Then times N frames (default 10) of the large\n"
+    "sphere in each render mode under Mesa's software renderer, which needs an X display\n"
     "(tools/with-xvfb.sh starts one).\n"
-    "  --scale S    multiplies both spheres' triangle counts by S (default 1; 0.1 for a quick run)\n"
+    "  --scale S    multiplies the meshes' triangle counts by S, not the crowds' (default 1; 0.1 for a\n"
+    "               quick run)\n"
     "  --no-frames  leaves out the frames, and so needs no display\n"
     "  --markdown   prints the tables as Markdown tables\n";
 
-// --- The meshes ------------------------------------------------------------------------------------
+// --- The inputs --------------------------------------------------------------------------------------
 
-// The corners of read de-indexed for meshoptimizer, 8 floats a corner (position, normal, texcoord):
-// corner 3t + j of the stream is corner j of triangle t.
-static float* buildCornerStream(const ReadMesh& read) {
-    const TriangleMesh& mesh = read.mesh;
-    float* stream = static_cast<float*>(allocateOrFail(read.cornerCount * 8 * sizeof(float)));
-    float* out = stream;
+// A mesh to weld, with its corners de-indexed for meshoptimizer: 8 floats a corner (position, normal,
+// texcoord), corner 3t + j of the stream being corner j of triangle t.
+struct WeldInput {
+    std::string name;
+    TriangleMesh mesh;
+    size_t cornerCount = 0;
+    float* stream = nullptr;
+};
+
+static WeldInput makeInput(const std::string& name, const TriangleMesh& mesh) {
+    WeldInput input;
+    input.name = name;
+    input.mesh = mesh;
+    input.cornerCount = 3 * size_t(mesh.triangleCount);
+    input.stream = static_cast<float*>(allocateOrFail(input.cornerCount * 8 * sizeof(float)));
+    float* out = input.stream;
     for (uint32_t t = 0; t < mesh.triangleCount; ++t) {
         const Triangle& triangle = mesh.triangles[t];
         for (int j = 0; j < 3; ++j) {
@@ -57,12 +83,19 @@ static float* buildCornerStream(const ReadMesh& read) {
             out += 8;
         }
     }
-    return stream;
+    return input;
+}
+
+// Frees the input's stream and, when it owns it, its mesh.
+static void freeInput(WeldInput* input, bool ownsMesh) {
+    free(input->stream);
+    input->stream = nullptr;
+    if (ownsMesh) freeTriangleMesh(&input->mesh);
 }
 
 // --- The weld ----------------------------------------------------------------------------------------
 
-// The arrays the weld writes, allocated once for the larger mesh and faulted in before timing.
+// The arrays the weld writes, allocated once for the largest mesh and faulted in before timing.
 struct WeldArrays {
     float* positions;
     float* normals;
@@ -81,9 +114,17 @@ static WeldArrays allocateWeldArrays(size_t corners) {
     return arrays;
 }
 
+static void freeWeldArrays(WeldArrays* arrays) {
+    free(arrays->positions);
+    free(arrays->normals);
+    free(arrays->texcoords);
+    free(arrays->indices);
+    free(arrays->remap);
+}
+
+// The figures of one input: its counts and the times of every run.
 struct WeldFigures {
-    const ReadMesh* read = nullptr;
-    const float* cornerStream = nullptr;
+    const WeldInput* input = nullptr;
     uint32_t vertexCount = 0;  // ours
     size_t uniqueCount = 0;    // meshoptimizer's
     Times weldCorners, weldMesh, meshopt;
@@ -96,23 +137,23 @@ static uint32_t runWeldCorners(const TriangleMesh& mesh, const WeldArrays& array
     return vertexCount;
 }
 
-static size_t runMeshopt(const ReadMesh& read, const float* cornerStream, const WeldArrays& arrays) {
-    return meshopt_generateVertexRemap(arrays.remap, nullptr, read.cornerCount, cornerStream,
-                                       read.cornerCount, 8 * sizeof(float));
+static size_t runMeshopt(const WeldInput& input, const WeldArrays& arrays) {
+    return meshopt_generateVertexRemap(arrays.remap, nullptr, input.cornerCount, input.stream,
+                                       input.cornerCount, 8 * sizeof(float));
 }
 
-// Fails unless the last weldCorners and meshoptimizer runs on read agree: the same vertex count, the
-// same vertex for every corner, and every corner's vertex holding exactly the corner's values.
+// Fails unless the last weldCorners and meshoptimizer runs on the input agree: the same vertex count,
+// the same vertex for every corner, and every corner's vertex holding exactly the corner's values.
 static void checkAgreement(const WeldFigures& f, const WeldArrays& arrays) {
-    const ReadMesh& read = *f.read;
-    const char* name = read.file->name;
+    const WeldInput& input = *f.input;
+    const char* name = input.name.c_str();
     if (f.vertexCount != f.uniqueCount) {
         fail("%s: the weld made %u vertices, meshopt_generateVertexRemap found %zu unique ones", name,
              f.vertexCount, f.uniqueCount);
     }
-    for (size_t i = 0; i < read.cornerCount; ++i) {
+    for (size_t i = 0; i < input.cornerCount; ++i) {
         uint32_t v = arrays.indices[i];
-        const float* corner = f.cornerStream + 8 * i;
+        const float* corner = input.stream + 8 * i;
         bool same = v == arrays.remap[i] && memcmp(arrays.positions + 3 * size_t(v), corner, 12) == 0 &&
                     memcmp(arrays.normals + 3 * size_t(v), corner + 3, 12) == 0 &&
                     memcmp(arrays.texcoords + 2 * size_t(v), corner + 6, 8) == 0;
@@ -126,39 +167,157 @@ static void checkAgreement(const WeldFigures& f, const WeldArrays& arrays) {
     }
 }
 
-// Runs the weld and meshoptimizer on read runs times each, interleaved so that a slow moment of the
-// machine falls on all of them alike; weldMesh too when withWeldMesh.
-static WeldFigures measureWeld(const ReadMesh& read, const float* cornerStream, const WeldArrays& arrays,
-                               int runs, bool withWeldMesh) {
-    WeldFigures f;
-    f.read = &read;
-    f.cornerStream = cornerStream;
-    fprintf(stderr, "Welding %s (%zu corners), %d runs of each ...\n", read.file->name, read.cornerCount,
-            runs);
-    for (int run = 0; run < runs; ++run) {
-        double start = now();
-        f.vertexCount = runWeldCorners(read.mesh, arrays);
-        f.weldCorners.seconds.push_back(now() - start);
+// One run of the weld and of meshoptimizer on the input, and weldMesh too when withWeldMesh; the
+// weld's result is checked against meshoptimizer's after the last.
+static void runWeld(const WeldInput& input, const WeldArrays& arrays, bool withWeldMesh, WeldFigures* f) {
+    f->input = &input;
+    double start = now();
+    f->vertexCount = runWeldCorners(input.mesh, arrays);
+    f->weldCorners.seconds.push_back(now() - start);
 
+    start = now();
+    f->uniqueCount = runMeshopt(input, arrays);
+    f->meshopt.seconds.push_back(now() - start);
+    checkAgreement(*f, arrays);
+
+    if (withWeldMesh) {
+        TriangleMesh copy = copyMesh(input.mesh);
+        WeldedMesh welded;
         start = now();
-        f.uniqueCount = runMeshopt(read, cornerStream, arrays);
-        f.meshopt.seconds.push_back(now() - start);
+        const char* failure = weldMesh(&copy, &welded);
+        f->weldMesh.seconds.push_back(now() - start);
+        if (failure) fail("weldMesh failed: %s", failure);
+        bool same = welded.vertexCount == f->vertexCount &&
+                    memcmp(welded.indices, arrays.indices, 4 * input.cornerCount) == 0;
+        freeWeldedArrays(&welded);
+        if (!same) fail("weldMesh and weldCorners disagree about %s", input.name.c_str());
+    }
+}
 
-        if (withWeldMesh) {
-            TriangleMesh copy = copyMesh(read.mesh);
-            WeldedMesh welded;
-            start = now();
-            const char* failure = weldMesh(&copy, &welded);
-            f.weldMesh.seconds.push_back(now() - start);
-            if (failure) fail("weldMesh failed: %s", failure);
-            bool same = welded.vertexCount == f.vertexCount &&
-                        memcmp(welded.indices, arrays.indices, 4 * read.cornerCount) == 0;
-            freeWeldedArrays(&welded);
-            if (!same) fail("weldMesh and weldCorners disagree about %s", read.file->name);
+// Each run's a over the same run's b: the ratios of paired runs.
+static Times pairedRatios(const Times& a, const Times& b) {
+    Times ratios;
+    for (size_t i = 0; i < a.seconds.size() && i < b.seconds.size(); ++i)
+        ratios.seconds.push_back(a.seconds[i] / b.seconds[i]);
+    return ratios;
+}
+
+static double worst(const Times& times) {
+    return *std::max_element(times.seconds.begin(), times.seconds.end());
+}
+
+// A pair of inputs, the larger with about four times the smaller's vertices.
+struct PairFigures {
+    WeldFigures large, small;
+};
+
+// Runs the pair in turn runs times: the larger's weld and meshoptimizer, then the smaller's; weldMesh
+// too on the larger when withWeldMesh.
+static PairFigures measurePair(const WeldInput& large, const WeldInput& small, const WeldArrays& arrays,
+                               int runs, bool withWeldMesh) {
+    fprintf(stderr, "Welding %s (%zu corners) and %s (%zu corners), %d runs of each ...\n",
+            large.name.c_str(), large.cornerCount, small.name.c_str(), small.cornerCount, runs);
+    PairFigures pair;
+    for (int run = 0; run < runs; ++run) {
+        runWeld(large, arrays, withWeldMesh, &pair.large);
+        runWeld(small, arrays, false, &pair.small);
+    }
+    return pair;
+}
+
+// --- The tables --------------------------------------------------------------------------------------
+
+// One row of a table: Markdown's cells, or columns of the given widths (negative: left-aligned).
+static void printRow(const std::vector<std::string>& cells, const std::vector<int>& widths, bool markdown) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (markdown) {
+            printf("| %s ", cells[i].c_str());
+        } else {
+            printf("%*s ", widths[i], cells[i].c_str());
         }
     }
-    checkAgreement(f, arrays);
-    return f;
+    printf(markdown ? "|\n" : "\n");
+}
+
+static std::string format(const char* format, double value) {
+    char text[64];
+    snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// "median (lowest to highest)" of ratios.
+static std::string spread(const Times& ratios) {
+    char text[64];
+    snprintf(text, sizeof text, "%.2f (%.2f to %.2f)", ratios.median(), ratios.best(), worst(ratios));
+    return text;
+}
+
+static void printWeldTable(const std::vector<PairFigures>& pairs, bool markdown) {
+    const std::vector<std::string> titles = {"mesh",
+                                             "corners",
+                                             "vertices",
+                                             "weldCorners median ms",
+                                             "meshopt median ms",
+                                             "weld / meshopt, paired: median (range)"};
+    const std::vector<int> widths = {-40, 9, 9, 12, 12, 28};
+    printRow(titles, widths, markdown);
+    if (markdown) printf("|---|---:|---:|---:|---:|---:|\n");
+    for (const PairFigures& pair : pairs) {
+        for (const WeldFigures* f : {&pair.large, &pair.small}) {
+            printRow({f->input->name, std::to_string(f->input->cornerCount), std::to_string(f->vertexCount),
+                      format("%.1f", ms(f->weldCorners.median())), format("%.1f", ms(f->meshopt.median())),
+                      spread(pairedRatios(f->weldCorners, f->meshopt))},
+                     widths, markdown);
+            if (!f->weldMesh.seconds.empty()) {
+                printRow(
+                    {"  weldMesh (allocations, shrink)", "", "", format("%.1f", ms(f->weldMesh.median())), "",
+                     spread(pairedRatios(f->weldMesh, f->meshopt))},
+                    widths, markdown);
+            }
+        }
+    }
+}
+
+static void printScalingTable(const std::vector<PairFigures>& pairs, bool markdown) {
+    const std::vector<std::string> titles = {"larger over smaller", "vertices",
+                                             "weldCorners, paired: median (range)",
+                                             "meshopt, paired: median (range)"};
+    const std::vector<int> widths = {-64, 9, 28, 28};
+    printf("\n");
+    printRow(titles, widths, markdown);
+    if (markdown) printf("|---|---:|---:|---:|\n");
+    for (const PairFigures& pair : pairs) {
+        printRow({pair.large.input->name + " over " + pair.small.input->name,
+                  format("%.2fx", double(pair.large.vertexCount) / double(pair.small.vertexCount)),
+                  spread(pairedRatios(pair.large.weldCorners, pair.small.weldCorners)),
+                  spread(pairedRatios(pair.large.meshopt, pair.small.meshopt))},
+                 widths, markdown);
+    }
+}
+
+static const char* verdict(bool met) { return met ? "met" : "missed"; }
+
+// The targets: at most 1.2 times meshoptimizer's time on the large meshes (the first meshes pairs), at
+// most 4.5 times the time for four times the vertices on every input, and the largest crowd (the last
+// pair's larger) in less than half a second; judged by the medians of the paired ratios and times.
+static void printTargets(const std::vector<PairFigures>& pairs, size_t meshes) {
+    printf("\n");
+    for (size_t i = 0; i < meshes; ++i) {
+        const WeldFigures& f = pairs[i].large;
+        const double ratio = pairedRatios(f.weldCorners, f.meshopt).median();
+        printf("%s: weldCorners %.2fx meshopt_generateVertexRemap (paired median); target at most 1.2x: %s\n",
+               f.input->name.c_str(), ratio, verdict(ratio <= 1.2));
+    }
+    for (const PairFigures& pair : pairs) {
+        const double ratio = pairedRatios(pair.large.weldCorners, pair.small.weldCorners).median();
+        printf("%s over %s: %.2fx the vertices in %.2fx the time (paired median); target at most 4.5x: %s\n",
+               pair.large.input->name.c_str(), pair.small.input->name.c_str(),
+               double(pair.large.vertexCount) / double(pair.small.vertexCount), ratio, verdict(ratio <= 4.5));
+    }
+    const WeldFigures& crowd = pairs.back().large;
+    const double seconds = crowd.weldCorners.median();
+    printf("%s: weldCorners %.3f s (median), meshopt %.3f s; target under 0.5 s: %s\n",
+           crowd.input->name.c_str(), seconds, crowd.meshopt.median(), verdict(seconds < 0.5));
 }
 
 // --- The frames --------------------------------------------------------------------------------------
@@ -206,62 +365,7 @@ static void measureFrames(const char* path, int frames, FrameFigures* f) {
     }
 }
 
-// --- The tables --------------------------------------------------------------------------------------
-
-static void printWeldTable(const std::vector<WeldFigures>& figures, bool markdown) {
-    if (markdown) {
-        printf("| mesh | corners | vertices | what | best ms | median ms | ns/corner (best) |\n");
-        printf("|---|---:|---:|---|---:|---:|---:|\n");
-    } else {
-        printf("%-26s %9s %9s  %-40s %9s %9s %9s\n", "mesh", "corners", "vertices", "what", "best ms",
-               "median ms", "ns/corner");
-    }
-    for (const WeldFigures& f : figures) {
-        struct Row {
-            const char* what;
-            const Times* times;
-            size_t vertices;
-        };
-        const Row rows[3] = {{"polyvista weldCorners", &f.weldCorners, f.vertexCount},
-                             {"polyvista weldMesh (allocations, shrink)", &f.weldMesh, f.vertexCount},
-                             {"meshopt_generateVertexRemap", &f.meshopt, f.uniqueCount}};
-        bool first = true;
-        for (const Row& row : rows) {
-            if (row.times->seconds.empty()) continue;
-            const char* name = first ? f.read->file->name : "";
-            double perCorner = 1e9 * row.times->best() / double(f.read->cornerCount);
-            if (markdown) {
-                printf("| %s | %zu | %zu | %s | %.1f | %.1f | %.1f |\n", name, f.read->cornerCount,
-                       row.vertices, row.what, ms(row.times->best()), ms(row.times->median()), perCorner);
-            } else {
-                printf("%-26s %9zu %9zu  %-40s %9.1f %9.1f %9.1f\n", name, f.read->cornerCount, row.vertices,
-                       row.what, ms(row.times->best()), ms(row.times->median()), perCorner);
-            }
-            first = false;
-        }
-    }
-}
-
-static const char* verdict(double value, double target) { return value <= target ? "met" : "missed"; }
-
-static void printWeldRatios(const WeldFigures& large, const WeldFigures& quarter) {
-    double ratio = large.weldCorners.best() / large.meshopt.best();
-    double medianRatio = large.weldCorners.median() / large.meshopt.median();
-    printf(
-        "\nweldCorners / meshopt_generateVertexRemap on %s: %.2fx the time (best), %.2fx (median); "
-        "target at most 1.5x: %s\n",
-        large.read->file->name, ratio, medianRatio, verdict(ratio, 1.5));
-    double corners = double(large.read->cornerCount) / double(quarter.read->cornerCount);
-    double scaling = large.weldCorners.best() / quarter.weldCorners.best();
-    double medianScaling = large.weldCorners.median() / quarter.weldCorners.median();
-    printf(
-        "weldCorners on %.2fx the corners (%s over %s): %.2fx the time (best), %.2fx (median); target "
-        "at most 4.5x: %s\n",
-        corners, large.read->file->name, quarter.read->file->name, scaling, medianScaling,
-        verdict(scaling, 4.5));
-    printf("meshopt_generateVertexRemap on %.2fx the corners: %.2fx the time (best)\n", corners,
-           large.meshopt.best() / quarter.meshopt.best());
-}
+// --- The frame table ---------------------------------------------------------------------------------
 
 static void printFrameTable(const FrameFigures& f, const ReadMesh& read, int frames, bool markdown) {
     printf("\nFrames of %s (%u triangles) in a %dx%d window; %d frames per mode after %d untimed\n",
@@ -319,7 +423,7 @@ int main(int argc, char** argv) {
                 strerror(errno));
         return 1;
     }
-    printMachine("best and median", runs, options.scale);
+    printMachine("paired medians and ranges", runs, options.scale);
     printf("meshoptimizer %d.%d: meshopt_generateVertexRemap over 8 floats a corner, no index buffer\n",
            MESHOPTIMIZER_VERSION / 1000, MESHOPTIMIZER_VERSION % 1000 / 10);
     printf("Output arrays allocated and faulted in before timing; each run's own working memory is fresh\n");
@@ -329,28 +433,62 @@ int main(int argc, char** argv) {
     writeAndReadMesh(quarterFile, "weld_bench", &quarter);
     removeTemporaryFile();
     writeAndReadMesh(largeFile, "weld_bench", &large);
-    float* quarterStream = buildCornerStream(quarter);
-    float* largeStream = buildCornerStream(large);
     printf("Read with readObjBytes and readTokensPass: %s (%.1f MB), %s (%.1f MB)\n\n", quarter.file->name,
            quarter.megabytes, large.file->name, large.megabytes);
 
-    WeldArrays arrays = allocateWeldArrays(large.cornerCount);
-    std::vector<WeldFigures> figures;
-    figures.push_back(measureWeld(large, largeStream, arrays, runs, true));
-    figures.push_back(measureWeld(quarter, quarterStream, arrays, runs, false));
+    // The full-size meshes and their quarters, in pairs; the crowds in a chain of pairs.
+    const double side = std::sqrt(options.scale);
+    const uint32_t gridCells = std::max(2u, uint32_t(1000 * side + 0.5));
+    const uint32_t sphereRows = std::max(2u, uint32_t(500 * side + 0.5));
+    const uint32_t crowdSides[3][4] = {{10, 10, 10, 10}, {20, 20, 10, 10}, {20, 20, 20, 20}};
+    struct Made {
+        std::string name;
+        TriangleMesh mesh;
+        bool owned;
+    };
+    const Made made[] = {
+        {"indexed OBJ " + std::string(large.file->name), large.mesh, false},
+        {"indexed OBJ " + std::string(quarter.file->name), quarter.mesh, false},
+        {"the same as a soup", soupOf(large.mesh), true},
+        {"the same as a soup, quarter", soupOf(quarter.mesh), true},
+        {"flat grid", flatGrid(gridCells), true},
+        {"flat grid, quarter", flatGrid(gridCells / 2), true},
+        {"UV sphere with poles and seams", poleSphere(2 * sphereRows, sphereRows), true},
+        {"UV sphere with poles and seams, quarter", poleSphere(sphereRows, sphereRows / 2), true},
+        {"crowd of 40,000", crowd(crowdSides[1]), true},
+        {"crowd of 10,000", crowd(crowdSides[0]), true},
+        {"crowd of 160,000", crowd(crowdSides[2]), true},
+    };
+    const size_t inputCount = sizeof made / sizeof *made;
+    // Indices into made (and figures) of each pair's larger and smaller input.
+    const std::vector<int> pairs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 8};
+    const size_t meshes = 4;  // the pairs that are meshes, not crowds
+
+    size_t mostCorners = 0;
+    for (const Made& m : made) mostCorners = std::max(mostCorners, 3 * size_t(m.mesh.triangleCount));
+    WeldArrays arrays = allocateWeldArrays(mostCorners);
+    std::vector<WeldInput> inputs(inputCount);
+    std::vector<PairFigures> figures;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const size_t a = size_t(pairs[i]), b = size_t(pairs[i + 1]);
+        // Streams are built for the pair being measured; a crowd in two pairs keeps its own.
+        if (!inputs[a].stream) inputs[a] = makeInput(made[a].name, made[a].mesh);
+        if (!inputs[b].stream) inputs[b] = makeInput(made[b].name, made[b].mesh);
+        figures.push_back(measurePair(inputs[a], inputs[b], arrays, runs, a == 0));
+        if (i / 2 < meshes) {
+            freeInput(&inputs[a], made[a].owned);
+            freeInput(&inputs[b], made[b].owned);
+        }
+    }
     printWeldTable(figures, options.markdown);
-    printWeldRatios(figures[0], figures[1]);
+    printScalingTable(figures, options.markdown);
+    printTargets(figures, meshes);
     fflush(stdout);
 
+    for (size_t i = 2 * meshes; i < inputCount; ++i) freeInput(&inputs[i], made[i].owned);
+    freeWeldArrays(&arrays);
     if (options.withFrames) {
         // The welding's memory is given back first: the four loaded meshes need their own.
-        free(arrays.positions);
-        free(arrays.normals);
-        free(arrays.texcoords);
-        free(arrays.indices);
-        free(arrays.remap);
-        free(largeStream);
-        free(quarterStream);
         freeTriangleMesh(&quarter.mesh);
         FrameFigures f;
         f.names = openBenchWindow("weld_bench");

@@ -1,0 +1,31 @@
+// The meshes weld_bench makes in memory besides the sphere it reads from an OBJ file: the same values
+// as a triangle soup, a flat axis-aligned grid, a UV sphere with poles and seams, and crowds. Each is
+// a TriangleMesh whose arrays freeTriangleMesh frees; none has two vertices within the weld's
+// tolerance of each other in every value, so a weld of any of them finds exactly the distinct
+// vertices that an exact-equality remap finds.
+#pragma once
+
+#include <cstdint>
+
+#include "readers/obj_mesh.h"
+
+// mesh written as a triangle soup: every corner names position, normal and texcoord lines of its own,
+// holding the values the corner has in mesh (which must have normals and texcoords).
+TriangleMesh soupOf(const TriangleMesh& mesh);
+
+// A flat grid of cells × cells squares, two triangles each, in the plane y = 0 over [-2, 2] in x and
+// z, with the one normal (0, 1, 0) and each square's texcoords (0, 0), (1, 0), (1, 1), (0, 1): four
+// texcoord lines, one normal line, and a position line per grid point.
+TriangleMesh flatGrid(uint32_t cells);
+
+// A UV sphere of radius 2 with columns × rows cells, as modelling programs export one: one position
+// and normal line per point of the sphere, so one at each pole and the seam's column sharing the
+// first column's; a texcoord line per point of the latitude-longitude grid, so the seam and the poles
+// have several. Rows touching a pole have one triangle per cell, the others two.
+TriangleMesh poleSphere(uint32_t columns, uint32_t rows);
+
+// A crowd: a lattice of sides[0] × sides[1] × sides[2] × sides[3] vertices 1.01e-4 apart in x, y, s
+// and t, at z = 0 with the normal (0, 0, 1), none of which may weld. Vertex i has a line of each kind
+// of its own, and triangle i is made of vertices i, i + 1 and i + 2 (modulo their number), so each
+// vertex is met by three corners.
+TriangleMesh crowd(const uint32_t sides[4]);
