@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -527,10 +528,23 @@ std::string currentDirectory() {
     return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
+// The folders made by makeTemporaryFolder, removed with everything in them when the test program
+// ends, so that runs do not pile up folders in /tmp (a folder of thousands of entries slows down the
+// dialogs that list it).
+static std::vector<std::string> temporaryFolders;
+
+static int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+static void removeTemporaryFolders() {
+    for (const std::string& folder : temporaryFolders) nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 std::string makeTemporaryFolder() {
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/polyvista-test-XXXXXX";
     if (!mkdtemp(&pattern[0])) return "/tmp";
+    if (temporaryFolders.empty()) atexit(removeTemporaryFolders);
+    temporaryFolders.push_back(pattern);
     return pattern;
 }
 

@@ -160,7 +160,8 @@ std::string runCommand(const std::string& command, int* status);
 // The current directory as getcwd spells it, or "".
 std::string currentDirectory();
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder, removed with what it holds when the test
+// program ends.
 std::string makeTemporaryFolder();
 
 // Readies Mesa's software GL driver for a test process; call it before the first GL context.
