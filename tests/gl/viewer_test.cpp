@@ -645,14 +645,7 @@ TEST_F(ViewerGL, LoadKeyStopsAskingOnceTwentyObjectsAreLoaded) {
 // --- The framing key.
 // -----------------------------------------------------------------------------------------------
 
-BoundingSphere sphere(float x, float y, float z, float radius) {
-    BoundingSphere s;
-    s.centre[0] = x;
-    s.centre[1] = y;
-    s.centre[2] = z;
-    s.radius = radius;
-    return s;
-}
+BoundingSphere sphere(float x, float y, float z, float radius) { return BoundingSphere{{x, y, z}, radius}; }
 
 // The near and far distances of the current perspective projection.
 void projectionDistances(double& nearDistance, double& farDistance) {

@@ -93,14 +93,7 @@ TEST(BoundingSphere, StillHoldsEveryPositionOfASmallMeshFarFromItsOrigin) {
 }
 
 TEST(BoundingSphere, MergeIsTheSmallestSphereHoldingBoth) {
-    auto sphere = [](float x, float y, float z, float radius) {
-        BoundingSphere s;
-        s.centre[0] = x;
-        s.centre[1] = y;
-        s.centre[2] = z;
-        s.radius = radius;
-        return s;
-    };
+    auto sphere = [](float x, float y, float z, float radius) { return BoundingSphere{{x, y, z}, radius}; };
     struct Case {
         const char* name;
         BoundingSphere a, b;
