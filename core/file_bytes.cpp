@@ -12,7 +12,13 @@
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
     *bytes = FileBytes{};
     FILE* file = fopen(path, "rb");
-    if (!file) return FILE_CANNOT_OPEN;
+    if (!file) {
+        // A folder fails with the same reason everywhere: where fopen refuses it (Windows) as where
+        // reading it does (POSIX).
+        if (!isFolder(path)) return FILE_CANNOT_OPEN;
+        snprintf(reason, reasonSize, "%s", strerror(EISDIR));
+        return FILE_READ_FAILED;
+    }
 
     // Start with room for the size the file has now, and grow when it gives more: pipes, and files
     // that grow while they are read, work the same way.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything that the build, the programs and the tests need, from the system's packages.
+# Installs everything that the build, the programs and the tests need, from the system's packages;
+# with --windows-tests also what the Windows build and its tests under Wine need.
 # Installs nothing when all of it is there. Uses sudo when not run as root.
 set -euo pipefail
 
@@ -11,6 +12,14 @@ debian_packages=(
   libtinyobjloader-dev libmeshoptimizer-dev
   clang libclang-rt-14-dev valgrind
 )
+
+# The Windows step of the tests only (tools/setup.sh --windows-tests): the MinGW-w64 cross-compilers,
+# which build the programs and the tests for Windows, and Wine, which runs them. The programs on Linux
+# need none of it.
+windows_test_packages=(mingw-w64 wine wine64)
+if [ "${1:-}" = "--windows-tests" ]; then
+  debian_packages+=("${windows_test_packages[@]}")
+fi
 
 if command -v apt-get >/dev/null 2>&1 && command -v dpkg-query >/dev/null 2>&1; then
   missing=()
