@@ -9,11 +9,18 @@
 # prefix has no drive Z: for the whole file system but a drive D: for the repository alone, so that
 # the open-file dialog does not print "Read access denied" for the root of the file system. The
 # prefix is POLYVISTA_WINE_PREFIX, else build-wine/prefix in the repository; it is made on first use.
-# The first run leaves the Wine server running (a warm start costs a tenth of a cold one) until
-# --stop. Wine's own messages are off; the program's exit status is the command's.
+# With POLYVISTA_WINE_SLOT set to a name, the program runs in a prefix of that name of its own (a copy
+# of the first, its files hard links), with a Wine server of its own: programs of one server on
+# several X servers at once do not all get their keyboard input, those of different servers do.
+# The first run in a prefix leaves its Wine server running (a warm start costs a tenth of a cold one)
+# until --stop, which ends the servers of the prefix and of all its slots. Wine's own messages are
+# off; the program's exit status is the command's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-export WINEPREFIX="${POLYVISTA_WINE_PREFIX:-$root/build-wine/prefix}"
+base="${POLYVISTA_WINE_PREFIX:-$root/build-wine/prefix}"
+slots="$base-slots"
+export WINEPREFIX="$base"
+[ -n "${POLYVISTA_WINE_SLOT:-}" ] && WINEPREFIX="$slots/$POLYVISTA_WINE_SLOT"
 export WINEDEBUG=-all
 # No Mono and no Gecko: the prefix is made without asking to install them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -33,7 +40,7 @@ windowsPath() {
 
 case "${1:-}" in
     "" | -h | --help)
-        sed -n '4,14p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '4,18p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
     --windows-path)
@@ -41,27 +48,37 @@ case "${1:-}" in
         exit 0
         ;;
     --stop)
-        if [ -e "$WINEPREFIX.running" ]; then
-            wineserver -k 2>/dev/null || true
-            rm -f "$WINEPREFIX.running"
-        fi
+        for prefix in "$base" "$slots"/*; do
+            [ -e "$prefix.running" ] || continue
+            WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+            rm -f "$prefix.running"
+        done
         exit 0
         ;;
 esac
 
-# The prefix, made once; a lock keeps programs started side by side from making it twice.
-mkdir -p "$(dirname "$WINEPREFIX")"
+# The prefix, made once, and a slot's copy of it, then the prefix's server: locks keep programs
+# started side by side from doing any of it twice.
+mkdir -p "$(dirname "$base")"
+exec 9>"$base.lock"
+flock 9
+if ! [ -e "$base/.polyvista" ]; then
+    rm -rf "$base" "$slots"
+    # Without a display, so that the set-up opens no window.
+    WINEPREFIX="$base" DISPLAY='' wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    WINEPREFIX="$base" wineserver --wait
+    rm -f "$base/dosdevices/z:"
+    ln -sfn "$root" "$base/dosdevices/d:"
+    touch "$base/.polyvista"
+fi
+if ! [ -e "$WINEPREFIX/.polyvista" ]; then
+    # Wine saves the registry to a new file that it renames, so a link is never written through.
+    mkdir -p "$slots"
+    rm -rf "$WINEPREFIX"
+    cp -al "$base" "$WINEPREFIX"
+fi
 exec 9>"$WINEPREFIX.lock"
 flock 9
-if ! [ -e "$WINEPREFIX/.polyvista" ]; then
-    rm -rf "$WINEPREFIX"
-    # Without a display, so that the set-up opens no window.
-    DISPLAY='' wineboot --init </dev/null >/dev/null 2>&1 9>&-
-    wineserver --wait
-    rm -f "$WINEPREFIX/dosdevices/z:"
-    ln -sfn "$root" "$WINEPREFIX/dosdevices/d:"
-    touch "$WINEPREFIX/.polyvista"
-fi
 # One server for every program of the run, with Wine's services started by a first program that
 # does nothing: what the server and the services inherit (the lock, the standard streams) they keep
 # open until --stop, so they get none of this script's.
