@@ -4,7 +4,9 @@
 #     and runs every test, the replay of the fuzzers' corpora and regressions among them;
 #  2. builds everything again with clang++ without the sanitizers, and runs each of the ten programs
 #     under Valgrind's memcheck (tools/memcheck.sh); warnings are errors in both builds;
-#  3. runs every fuzz target for 30 seconds (tools/fuzz.sh 30).
+#  3. runs every fuzz target for 30 seconds (tools/fuzz.sh 30);
+#  4. builds the programs for Windows with MinGW-w64 and runs their tests and the end-to-end tests of the
+#     Windows programs under Wine (tools/windows/test.sh), or says why it cannot.
 # Arguments go to the ctest of step 1 (tools/test.sh -R Weld), and then only step 1 runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,4 +29,7 @@ if [ "$status" -eq 77 ]; then
 elif [ "$status" -ne 0 ]; then
   exit "$status"
 fi
+
+"$root/tools/windows/test.sh"
+
 echo "Every test passed."

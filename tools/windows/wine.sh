@@ -3,6 +3,7 @@
 #
 #   tools/windows/wine.sh PROGRAM.exe [ARGUMENT ...]   runs the program in the current folder
 #   tools/windows/wine.sh --windows-path UNIX-PATH     prints the path as the programs see it
+#   tools/windows/wine.sh --prepare                    makes the prefix, if it is not made yet
 #   tools/windows/wine.sh --stop                       ends the prefix's Wine server
 #
 # PROGRAM.exe, the current folder and every file the program is to open lie in the repository: the
@@ -40,12 +41,16 @@ windowsPath() {
 
 case "${1:-}" in
     "" | -h | --help)
-        sed -n '4,18p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '4,19p' "$0" | sed 's/^# \{0,1\}//'
         exit 2
         ;;
     --windows-path)
         windowsPath "$2"
         exit 0
+        ;;
+    --prepare)
+        unset POLYVISTA_WINE_SLOT
+        WINEPREFIX="$base"
         ;;
     --stop)
         for prefix in "$base" "$slots"/*; do
@@ -77,6 +82,7 @@ if ! [ -e "$WINEPREFIX/.polyvista" ]; then
     rm -rf "$WINEPREFIX"
     cp -al "$base" "$WINEPREFIX"
 fi
+[ "$1" = --prepare ] && exit 0
 exec 9>"$WINEPREFIX.lock"
 flock 9
 # One server for every program of the run, with Wine's services started by a first program that
