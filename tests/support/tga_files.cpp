@@ -30,6 +30,7 @@ Bytes bytesOf(const TgaFile& file) {
                    high(file.height),
                    file.pixelDepth,
                    file.imageDescriptor};
+    bytes.reserve(bytes.size() + file.id.size() + file.map.size() + file.data.size());
     bytes.insert(bytes.end(), file.id.begin(), file.id.end());
     bytes.insert(bytes.end(), file.map.begin(), file.map.end());
     bytes.insert(bytes.end(), file.data.begin(), file.data.end());
