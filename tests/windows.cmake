@@ -17,6 +17,8 @@ find_program(POLYVISTA_WINESERVER NAMES wineserver REQUIRED)
 set(POLYVISTA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(POLYVISTA_WINE_ENVIRONMENT WINEPREFIX=${POLYVISTA_WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 set(POLYVISTA_WINE_COMMAND env ${POLYVISTA_WINE_ENVIRONMENT} ${POLYVISTA_WINE})
+# The replay of the fuzz regressions (fuzz/) runs through it too.
+set(POLYVISTA_WINE_COMMAND ${POLYVISTA_WINE_COMMAND} PARENT_SCOPE)
 add_test(NAME windows_wine_start COMMAND env ${POLYVISTA_WINE_ENVIRONMENT} sh -c
   "if [ ! -f \"$WINEPREFIX/system.reg\" ]; then '${POLYVISTA_WINE}' wineboot --init && '${POLYVISTA_WINESERVER}' -w; fi && { '${POLYVISTA_WINESERVER}' -p </dev/null >/dev/null 2>&1 || true; } && '${POLYVISTA_WINE}' cmd /c exit </dev/null >/dev/null 2>&1")
 set_tests_properties(windows_wine_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
