@@ -67,6 +67,12 @@ add_windows_test(frames_unit_tests
   LIBRARIES polyvista_frames test_support)
 target_compile_definitions(frames_unit_tests PRIVATE POLYVISTA_OBJSTAT="$<TARGET_FILE:objstat>")
 add_dependencies(frames_unit_tests objstat)
+# What the series decides where Windows differs: CRLF on standard output, long paths, folders.
+add_windows_test(files_tests
+  SOURCES unit/windows_files_test.cpp
+  LIBRARIES polyvista_obj polyvista_shell test_support)
+target_compile_definitions(files_tests PRIVATE POLYVISTA_OBJSTAT="$<TARGET_FILE:objstat>")
+add_dependencies(files_tests objstat)
 add_windows_test(hostile_input_tests
   SOURCES unit/hostile_input_test.cpp
   LIBRARIES polyvista_obj polyvista_frames polyvista_tga test_support)
