@@ -88,17 +88,17 @@ tar -xf "$tarball" -C "$source_dir" --strip-components=1
 # The compiler's output goes to a log, shown when the build fails.
 log="$build/freeglut-build.log"
 if ! {
-cmake -S "$source_dir" -B "$build/freeglut-build" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DFREEGLUT_BUILD_DEMOS=OFF \
-  -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
-  -DFREEGLUT_BUILD_STATIC_LIBS=ON \
-  -DFREEGLUT_REPLACE_GLUT=ON \
-  -DINSTALL_PDB=OFF &&
-cmake --build "$build/freeglut-build" -j "${POLYVISTA_JOBS:-$(nproc)}" &&
-cmake --install "$build/freeglut-build"
+  cmake -S "$source_dir" -B "$build/freeglut-build" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DFREEGLUT_BUILD_DEMOS=OFF \
+    -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
+    -DFREEGLUT_BUILD_STATIC_LIBS=ON \
+    -DFREEGLUT_REPLACE_GLUT=ON \
+    -DINSTALL_PDB=OFF &&
+  cmake --build "$build/freeglut-build" -j "${POLYVISTA_JOBS:-$(nproc)}" &&
+  cmake --install "$build/freeglut-build"
 } >"$log" 2>&1; then
   cat "$log" >&2
   echo "[ERROR] freeglut did not build for Windows; its log is $log" >&2
