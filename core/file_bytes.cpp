@@ -13,7 +13,14 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
     *bytes = FileBytes{};
     FILE* file = fopen(path, "rb");
     if (!file) {
-        snprintf(reason, reasonSize, "%s", strerror(errno));
+        const int openError = errno;
+        // A folder fails with the same reason everywhere: where fopen refuses it (Windows) as where
+        // reading it does (POSIX).
+        if (isFolder(path)) {
+            snprintf(reason, reasonSize, "%s", strerror(EISDIR));
+            return FILE_READ_FAILED;
+        }
+        snprintf(reason, reasonSize, "%s", strerror(openError));
         return FILE_CANNOT_OPEN;
     }
 

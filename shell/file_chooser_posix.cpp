@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/chosen_path.h"
 #include "shell/file_chooser.h"
 
 extern char** environ;
@@ -171,12 +172,5 @@ int chooseFile(char path[CHOSEN_PATH_SIZE]) {
     if (answer != Answer::Chosen) return 0;
     // Backslashes are ordinary characters of a file name here, not separators: they are kept.
     if (name[0] != '/') name = savedDirectory + "/" + name;
-    if (name.size() >= CHOSEN_PATH_SIZE) {
-        fprintf(stderr,
-                "[ERROR] The chosen path is too long (%zu characters, at most %d fit); nothing was opened.\n",
-                name.size(), CHOSEN_PATH_SIZE - 1);
-        return 0;
-    }
-    memcpy(path, name.c_str(), name.size() + 1);
-    return 1;
+    return storeChosenPath(name.c_str(), path);
 }

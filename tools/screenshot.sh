@@ -11,12 +11,15 @@
 # 40 steps); then the window is written to OUT.png.
 # The program and the capture tool are built first in build/ (as tools/run.sh builds it), unless
 # POLYVISTA_BUILD names a build folder whose bin/ already holds them.
+# With POLYVISTA_WINDOWS_BUILD naming a Windows build folder in the repository, its PROGRAM.exe runs
+# under Wine (tools/windows/wine.sh) instead, and each OBJ file is loaded with L through the open-file
+# dialog: its full path typed with backslashes, then Return. The capture tool is still the Linux one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin="${POLYVISTA_BUILD:-$root/build}/bin"
 
 if [ $# -lt 2 ]; then
-  sed -n '4,13p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,16p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 program=$1
@@ -48,15 +51,50 @@ trap 'kill "$app" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkfifo "$work/input"
 # An empty PATH folder: the program finds no dialog program and asks on the console.
 mkdir "$work/nodialogs"
-(cd "$root/assets" && PATH="$work/nodialogs" exec "$bin/$program" <"$work/input" >"$work/stdout" 2>"$work/stderr") &
+if [ -n "${POLYVISTA_WINDOWS_BUILD:-}" ]; then
+  (cd "$root/assets" && exec "$root/tools/windows/wine.sh" "$POLYVISTA_WINDOWS_BUILD/bin/$program.exe" \
+    <"$work/input" >"$work/stdout" 2>"$work/stderr") &
+else
+  (cd "$root/assets" && PATH="$work/nodialogs" exec "$bin/$program" <"$work/input" >"$work/stdout" 2>"$work/stderr") &
+fi
 app=$!
 exec 3>"$work/input"
 "$bin/pv-shot" --wait 20 "$work/first.png" >/dev/null
 window=$(xdotool search --name '^Polyvista$' | head -n 1)
 xdotool mousemove --window "$window" 600 460
 
+# The open-file dialog of the Windows program: the visible window called "Open File" (none: empty).
+dialogWindow() {
+  xdotool search --onlyvisible --name '^Open File$' 2>/dev/null | head -n 1 || true
+}
+
+# Loads file into the Windows program through its dialog. No window manager gives the dialog the
+# keyboard, so it is given it, and the program's window after the dialog has closed.
+loadThroughDialog() {
+  local path dialog=""
+  path=$(cd "$root/assets" && "$root/tools/windows/wine.sh" --windows-path "$1")
+  xdotool key l
+  for _ in $(seq 200); do
+    dialog=$(dialogWindow)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || { echo "screenshot.sh: no open-file dialog appeared" >&2; exit 1; }
+  xdotool windowfocus --sync "$dialog" type --delay 5 "$path"
+  xdotool key Return
+  for _ in $(seq 200); do
+    [ -z "$(dialogWindow)" ] && break
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$window"
+}
+
 count=0
 for file in "${files[@]}"; do
+  if [ -n "${POLYVISTA_WINDOWS_BUILD:-}" ]; then
+    loadThroughDialog "$file"
+    continue
+  fi
   printf '%s\n' "$file" >&3
   xdotool key l
   count=$((count + 1))

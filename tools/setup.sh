@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the system packages of the lists named, those that are missing, and nothing when all of
 # them are there. Uses sudo when not run as root.
-#   tools/setup.sh [LIST ...]    LIST: run (default), test, bench
+#   tools/setup.sh [LIST ...]    LIST: run (default), test, bench, windows
 #     run    building and running the programs: compiler, CMake, GL, GLU, GLUT, X, the zenity dialog
 #     test   the tests and their tools: GoogleTest, Xvfb, xauth, xdotool, zlib (the window capture),
 #            clang with its sanitizer and fuzzer runtime (tools/fuzz.sh), Valgrind (tools/memcheck.sh)
 #     bench  the benchmarks' peers tinyobjloader and meshoptimizer, and Xvfb for the frame timings
-# tools/run.sh installs run; tools/test.sh run, test and bench; tools/bench.sh run and bench.
+#     windows  the Windows step of the tests: the MinGW-w64 cross-compilers, which build the programs
+#            and the tests for Windows, and Wine, which runs them (the programs on Linux need neither)
+# tools/run.sh installs run; tools/test.sh run, test and bench, and tools/windows/test.sh windows;
+# tools/bench.sh run and bench.
 set -euo pipefail
 
 # One plain array per list, named LIST_packages: a new list is one more array.
@@ -24,6 +27,7 @@ bench_packages=(
   libtinyobjloader-dev libmeshoptimizer-dev
   xvfb xauth
 )
+windows_packages=(mingw-w64 wine wine64)
 
 lists=("$@")
 [ ${#lists[@]} -eq 0 ] && lists=(run)

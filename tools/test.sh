@@ -4,7 +4,9 @@
 #     and runs every test, the replay of the fuzzers' corpora and regressions among them;
 #  2. builds everything again with clang++ without the sanitizers, and runs each of the ten programs
 #     under Valgrind's memcheck (tools/memcheck.sh); warnings are errors in both builds;
-#  3. runs every fuzz target for 30 seconds (tools/fuzz.sh 30).
+#  3. runs every fuzz target for 30 seconds (tools/fuzz.sh 30);
+#  4. builds the programs for Windows with MinGW-w64 and runs their tests and the end-to-end tests of the
+#     Windows programs under Wine (tools/windows/test.sh), or says why it cannot.
 # Each step starts with one "== N/M title ==" line; the builds print their output only when they
 # fail. The last line names what ran. Arguments go to the ctest of step 1 (tools/test.sh -R Weld),
 # and then only step 1 runs.
@@ -15,7 +17,7 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
 # The steps of a whole run, in order; step N "title" heads each.
-STEP_COUNT=3
+STEP_COUNT=4
 step() { echo "== $1/$STEP_COUNT $2 =="; }
 
 # Runs a command with its output in the file log, and shows that output only when it fails.
@@ -67,6 +69,15 @@ elif [ "$status" -ne 0 ]; then
   exit "$status"
 else
   summary+=("$(grep -c ' executions ' "$logs/fuzz") fuzz targets for 30 s each")
+fi
+
+step 4 "Windows build with MinGW-w64: its tests and the Windows programs under Wine"
+kept "$logs/windows" "$root/tools/windows/test.sh"
+if grep -q '^The Windows step was skipped' "$logs/windows"; then
+  summary+=("no Windows tests (skipped)")
+else
+  windows_tests=$(sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$logs/windows" | awk '{ n += $1 } END { print n }')
+  summary+=("$windows_tests Windows tests under Wine")
 fi
 
 printf -v ran '%s, ' "${summary[@]}"

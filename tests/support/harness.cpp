@@ -3,7 +3,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -483,69 +482,6 @@ void projectPoint(const CameraModel& camera, const double point[3], int width, i
     }
     x = (clip[0] / clip[3] + 1) * 0.5 * width;
     y = (1 - clip[1] / clip[3]) * 0.5 * height;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& path, const std::string& content, mode_t mode) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << content;
-    }
-    chmod(path.c_str(), mode);
-}
-
-std::string standardErrorOf(const std::string& path, const std::function<void()>& action) {
-    fflush(stderr);
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int saved = dup(2);
-    dup2(file, 2);
-    close(file);
-    action();
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    return readFile(path);
-}
-
-std::string runCommand(const std::string& command, int* status) {
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    size_t got;
-    while (pipe && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    *status = pipe ? pclose(pipe) : -1;
-    return output;
-}
-
-std::string currentDirectory() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) ? buffer : "";
-}
-
-// The folders made by makeTemporaryFolder, removed with everything in them when the test program
-// ends, so that runs do not pile up folders in /tmp (a folder of thousands of entries slows down the
-// dialogs that list it).
-static std::vector<std::string> temporaryFolders;
-
-static int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-static void removeTemporaryFolders() {
-    for (const std::string& folder : temporaryFolders) nftw(folder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-std::string makeTemporaryFolder() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/polyvista-test-XXXXXX";
-    if (!mkdtemp(&pattern[0])) return "/tmp";
-    if (temporaryFolders.empty()) atexit(removeTemporaryFolders);
-    temporaryFolders.push_back(pattern);
-    return pattern;
 }
 
 void prepareSoftwareGL() {

@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizer.h"
+#include "support/test_files.h"
 #include "xcapture.h"
-
-// POLYVISTA_ASAN is defined in programs built with the address sanitizer, whose allocator can be told
-// to refuse large allocations (max_allocation_size_mb), as some tests of running out of memory do.
-#if defined(__SANITIZE_ADDRESS__)
-#define POLYVISTA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POLYVISTA_ASAN 1
-#endif
-#endif
 
 // An Xvfb server of the test's own, so tests neither share input focus nor see each other's windows.
 struct XServer {
@@ -145,24 +137,6 @@ void projectionMatrix(int width, int height, double out[16]);
 // Window coordinates (x right, y down) of a scene point.
 void projectPoint(const CameraModel& camera, const double point[3], int width, int height, double& x,
                   double& y);
-
-// The whole content of a file, or "" when it cannot be read.
-std::string readFile(const std::string& path);
-// Replaces the file's content with the bytes of content and gives it the permissions mode.
-void writeFile(const std::string& path, const std::string& content, mode_t mode = 0644);
-// Runs action with standard error going to the file at path, and returns what it wrote there.
-std::string standardErrorOf(const std::string& path, const std::function<void()>& action);
-
-// Runs command with the shell and returns what it wrote on standard output; its wait status goes to
-// *status.
-std::string runCommand(const std::string& command, int* status);
-
-// The current directory as getcwd spells it, or "".
-std::string currentDirectory();
-
-// A fresh empty folder under the system's temporary folder, removed with what it holds when the test
-// program ends.
-std::string makeTemporaryFolder();
 
 // Readies Mesa's software GL driver for a test process; call it before the first GL context.
 // - It keeps the driver loaded until the process ends. libGL unloads the driver when the last context

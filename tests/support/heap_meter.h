@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "support/harness.h"
+#include "support/sanitizer.h"
 
 #ifdef POLYVISTA_ASAN
 // The size the sanitizer's allocator gave a block (its interface header is not installed everywhere).

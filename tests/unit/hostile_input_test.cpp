@@ -27,11 +27,11 @@
 // more are rounded up to whole 2 MiB pages (allocateArray), by less than half their size: the table's
 // arrays stay below that or fall on whole pages, and a larger file may take K half as large again.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,8 +40,9 @@
 #include "readers/obj_readers.h"
 #include "render/weld.h"
 #include "support/frame_checks.h"
-#include "support/harness.h"
 #include "support/heap_meter.h"
+#include "support/sanitizer.h"
+#include "support/test_files.h"
 #include "support/tga_files.h"
 
 namespace {
@@ -270,7 +271,7 @@ std::vector<Peaks> readEveryCase(const std::vector<Case>& cases, const char* ext
         SCOPED_TRACE(c.name);
         const std::string path = folder + "/case" + std::to_string(i) + extension;
         if (c.directory) {
-            EXPECT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+            EXPECT_TRUE(std::filesystem::create_directory(path)) << path;
         } else {
             writeFile(path, std::string(c.bytes.begin(), c.bytes.end()));
         }

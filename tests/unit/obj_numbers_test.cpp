@@ -6,12 +6,15 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/random_numbers.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ uint32_t bitsOf(float value) {
 // What one reader made of a text: whether it read a number, how many characters it took, the float's bits.
 struct Reading {
     bool ok;
-    long consumed;
+    ptrdiff_t consumed;
     uint32_t bits;
 };
 
@@ -50,7 +53,7 @@ Reading readWithScanFloat(const std::string& text) {
         return ::testing::AssertionSuccess();
     char message[256];
     snprintf(message, sizeof message,
-             "\"%s\": sscanf ok=%d consumed=%ld bits=%08x, scanFloat ok=%d consumed=%ld bits=%08x",
+             "\"%s\": sscanf ok=%d consumed=%td bits=%08x, scanFloat ok=%d consumed=%td bits=%08x",
              text.c_str(), expected.ok, expected.consumed, static_cast<unsigned>(expected.bits), actual.ok,
              actual.consumed, static_cast<unsigned>(actual.bits));
     return ::testing::AssertionFailure() << message;

@@ -1,9 +1,7 @@
 // The OBJ readers without a window: lines, keywords, corner tokens, the five readers' filling passes,
 // loading from files, and objstat.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -16,7 +14,8 @@
 #include "core/obj_lines.h"
 #include "readers/obj_load.h"
 #include "readers/obj_readers.h"
-#include "support/harness.h"
+#include "support/random_numbers.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -845,6 +844,9 @@ TEST(LoadObjFile, EveryReaderSkipsAByteOrderMark) {
 
 // The file is read once: a named pipe, which gives its bytes only once, loads whole.
 TEST(LoadObjFile, ReadsTheFileOnceForBothPasses) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no named pipes in the file system";
+#else
     const std::string pipePath = makeTemporaryFolder() + "/pipe.obj";
     ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
     std::thread writer([&] {
@@ -860,6 +862,7 @@ TEST(LoadObjFile, ReadsTheFileOnceForBothPasses) {
     EXPECT_EQ(mesh.positionCount, 20000u);
     EXPECT_EQ(mesh.triangleCount, 2u);
     freeTriangleMesh(&mesh);
+#endif
 }
 
 // --- objstat ----------------------------------------------------------------------------------------
@@ -899,10 +902,12 @@ TEST(Objstat, PrintsTheCountsOfEachStageAndDumpsTheArrays) {
                       &status);
     EXPECT_NE(dump.find("\nf 0/0/0 1/1/1 2/2/2 3/3/3\n"), std::string::npos) << dump;
 
-    runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage tokens " + folder + "/missing.obj 2>/dev/null",
+    runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage tokens " + folder + "/missing.obj" +
+                   std::string(DISCARD_STANDARD_ERROR),
                &status);
     EXPECT_NE(status, 0);
-    runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage nonsense " + folder + "/quad.obj 2>/dev/null",
+    runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage nonsense " + folder + "/quad.obj" +
+                   std::string(DISCARD_STANDARD_ERROR),
                &status);
     EXPECT_NE(status, 0);
 }

@@ -14,7 +14,7 @@
 
 #include "readers/obj_readers.h"
 #include "support/frame_checks.h"
-#include "support/harness.h"
+#include "support/test_files.h"
 
 namespace {
 

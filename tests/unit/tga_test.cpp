@@ -3,7 +3,6 @@
 #include "bump/tga.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/harness.h"
+#include "support/sanitizer.h"
+#include "support/test_files.h"
 #include "support/tga_files.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "render/weld.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +15,8 @@
 #include <vector>
 
 #include "readers/obj_readers.h"
-#include "support/harness.h"
+#include "support/sanitizer.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -623,8 +623,7 @@ TEST(ObjstatWeld, TheScanPrintsWhatTheGridPrintsAndRefusesFilesAboveItsLimit) {
     const std::string command = std::string(POLYVISTA_OBJSTAT) + " --stage modes --weld ";
     int status = -1;
     std::string out = runCommand(command + "scan " + folder + "/large.obj 2>&1", &status);
-    ASSERT_TRUE(WIFEXITED(status)) << out;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_EQ(exitStatusOf(status), 2) << out;
     EXPECT_NE(out.find("[ERROR] Not welding " + folder +
                        "/large.obj by scan: its 200001 corners are more than the 200000 the scan takes; "
                        "--weld grid welds it\n"),

@@ -4,10 +4,10 @@
 // by the weld's definition, to be compared), and the tangent stages then compute its tangent frames
 // (and, for bumpmap, the light colours of the start light).
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "bump/tangent_frames.h"
 #include "core/file_bytes.h"
@@ -54,9 +54,7 @@ static const Stage STAGES[] = {
 static const float START_LIGHT[3] = {0.0f, 10.0f, 0.0f};
 
 static double now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 static void dumpFloats(const char* keyword, const float* values, uint32_t count, int width) {
