@@ -63,10 +63,18 @@ std::string standardErrorOf(const std::string& path, const std::function<void()>
 
 #ifdef _WIN32
 // The output goes to a file rather than a pipe: under Wine a command's pipe now and then never ends.
-// The redirection comes first, so that a "2>&1" at the command's end joins the file too.
+// The redirection comes first, so that a "2>&1" at the command's end joins the file too. Under Wine,
+// on a busy machine with a new prefix, cmd.exe now and then fails to start (-1): it is tried again.
+int runCommandInto(const std::string& command, const std::string& outputPath) {
+    const std::string line = ">\"" + outputPath + "\" " + command;
+    int status = -1;
+    for (int attempt = 0; attempt < 3 && status == -1; ++attempt) status = system(line.c_str());
+    return status;
+}
+
 std::string runCommand(const std::string& command, int* status) {
     const std::string outputPath = makeTemporaryFolder() + "/output";
-    *status = system((">\"" + outputPath + "\" " + command).c_str());
+    *status = runCommandInto(command, outputPath);
     std::string output = readFile(outputPath);
     std::string lines;
     for (size_t i = 0; i < output.size(); ++i) {

@@ -19,6 +19,11 @@ std::string standardErrorOf(const std::string& path, const std::function<void()>
 // Windows with each CRLF read as a line feed); its wait status (its exit status on Windows) goes to
 // *status.
 std::string runCommand(const std::string& command, int* status);
+#ifdef _WIN32
+// Runs command with cmd.exe, its standard output into the file at outputPath byte for byte, and
+// returns its exit status.
+int runCommandInto(const std::string& command, const std::string& outputPath);
+#endif
 // The exit status in a status of runCommand, or -1 when the command did not exit (a signal ended it).
 int exitStatusOf(int status);
 // The end of a command of runCommand that sends its standard error nowhere.

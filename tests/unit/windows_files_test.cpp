@@ -23,8 +23,8 @@ TEST(WindowsConsole, StandardOutputEndsEveryLineWithCrLf) {
     writeFile(folder + "/triangle.obj", TRIANGLE);
     const std::string output = folder + "/output.txt";
     const std::string command =
-        ">\"" + output + "\" " + POLYVISTA_OBJSTAT + " --stage tokens " + folder + "/triangle.obj";
-    ASSERT_EQ(system(command.c_str()), 0);
+        std::string(POLYVISTA_OBJSTAT) + " --stage tokens " + folder + "/triangle.obj";
+    ASSERT_EQ(runCommandInto(command, output), 0);
     const std::string bytes = readFile(output);
     ASSERT_NE(bytes.find("triangles: 1\r\n"), std::string::npos) << bytes;
     for (size_t i = 0; i < bytes.size(); ++i) {
