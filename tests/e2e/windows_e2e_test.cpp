@@ -56,8 +56,8 @@ bool makePicture(const std::string& program, const std::string& folder, bool win
 class WindowsScreenshot : public testing::TestWithParam<std::string> {};
 
 // Mesa draws both programs' frames, and the shell and the stages are the same source: the pictures
-// are equal pixel for pixel, the file having come through the dialog on Windows and the console
-// prompt on Linux.
+// are equal pixel for pixel (but for a few pixels of frame lines), the file having come through the
+// dialog on Windows and the console prompt on Linux.
 TEST_P(WindowsScreenshot, EqualsTheLinuxPicture) {
     SKIP_WITHOUT_WINDOWS_BUILD();
     const std::string program = GetParam();
@@ -73,7 +73,11 @@ TEST_P(WindowsScreenshot, EqualsTheLinuxPicture) {
     ASSERT_TRUE(readPng(windowsFolder + "/" + program + ".png", windowsPicture)) << output;
     saveShot(linuxPicture, "windows-" + program + "-linux");
     saveShot(windowsPicture, "windows-" + program);
-    EXPECT_EQ(pictureDifferences(linuxPicture, windowsPicture), "") << output;
+    // Where a frame line of example_tangents ends at the tower's outline, it is as deep as the offset
+    // faces to the last bits, which differ between the GLX window here and the WGL one under Wine: a
+    // few such pixels may differ.
+    const int allowed = program == "example_tangents" ? 16 : 0;
+    EXPECT_EQ(pictureDifferences(linuxPicture, windowsPicture, allowed), "") << output;
     // Equal pictures of the background alone would say nothing.
     EXPECT_GT(findBlob(windowsPicture, BACKGROUND).count, 0);
 }

@@ -400,7 +400,7 @@ PrimaryPixels countPrimaryPixels(const Image& image) {
     return counts;
 }
 
-std::string pictureDifferences(const Image& expected, const Image& actual) {
+std::string pictureDifferences(const Image& expected, const Image& actual, int allowed) {
     if (expected.width != actual.width || expected.height != actual.height) return "sizes differ";
     int count = 0;
     std::string first;
@@ -415,7 +415,7 @@ std::string pictureDifferences(const Image& expected, const Image& actual) {
                     std::to_string(a[2]) + " drawn";
         }
     }
-    return count ? std::to_string(count) + " pixels differ," + first : "";
+    return count > allowed ? std::to_string(count) + " pixels differ," + first : "";
 }
 
 Blob findBlob(const Image& image, const unsigned char background[3], int tolerance) {

@@ -105,9 +105,9 @@ Image waitForSettledPicture(const App& app, const std::function<bool(const Image
 Image waitForSettledPicture(const App& app, const unsigned char background[3], int minimumPixels,
                             double seconds = 20.0);
 
-// "" when the two pictures are equal pixel for pixel; else how many pixels differ and the first of
-// them, or that their sizes differ.
-std::string pictureDifferences(const Image& expected, const Image& actual);
+// "" when the two pictures are equal pixel for pixel, or differ in at most allowed pixels; else how
+// many pixels differ and the first of them, or that their sizes differ.
+std::string pictureDifferences(const Image& expected, const Image& actual, int allowed = 0);
 
 // The pixels that differ from the background colour by more than tolerance in any channel.
 struct Blob {

@@ -679,6 +679,12 @@ Loading loadWith(const Reader& reader, const std::string& path) {
 }
 
 TEST(LoadObjFile, EveryReaderSaysWhyAFileCannotBeOpenedAndLoadsNothing) {
+#ifdef _WIN32
+    // Windows has no reason of its own for a path that goes on through a file: it does not exist.
+    const char* const throughAFile = "No such file or directory";
+#else
+    const char* const throughAFile = "Not a directory";
+#endif
     const std::string folder = makeTemporaryFolder();
     writeFile(folder + "/plain.obj", "v 0 0 0\n");
     const struct {
@@ -686,7 +692,7 @@ TEST(LoadObjFile, EveryReaderSaysWhyAFileCannotBeOpenedAndLoadsNothing) {
     } cases[] = {
         {folder + "/missing.obj", "No such file or directory"},
         {folder + "/no folder/a.obj", "No such file or directory"},
-        {folder + "/plain.obj/a.obj", "Not a directory"},
+        {folder + "/plain.obj/a.obj", throughAFile},
         {"", "No such file or directory"},
     };
     for (const Reader& reader : READERS) {
