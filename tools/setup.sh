@@ -27,7 +27,13 @@ bench_packages=(
   libtinyobjloader-dev libmeshoptimizer-dev
   xvfb xauth
 )
-windows_packages=(mingw-w64 wine wine64)
+# Wine's X11 driver loads the X extension libraries it finds, and its dialogs need its fonts: Wine
+# only recommends them, and the lists are installed without what packages recommend.
+windows_packages=(
+  mingw-w64 wine wine64
+  fonts-wine libgl1 libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1
+  libxxf86vm1
+)
 
 lists=("$@")
 [ ${#lists[@]} -eq 0 ] && lists=(run)
