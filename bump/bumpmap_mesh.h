@@ -7,7 +7,7 @@
 #include "bump/bump_pass.h"
 #include "bump/tangent_frames.h"
 #include "core/mesh_bounds.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 #include "render/weld.h"
 #include "shell/mesh_interface.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bump/tangent_frames.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 #include "render/weld.h"
 
 // Fetches the buffer-object and multitexture entry points (loadExtensions, which ends the process

@@ -11,7 +11,7 @@
 
 #include "core/obj_lines.h"
 #include "core/obj_numbers.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 // --- The reading interface ------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// The fast weld of the later stages (render/weld.h's weldCorners): the result of comparing every corner
+// The fast weld of the later stages (weldCorners of core/weld_contract.h): the result of comparing every corner
 // with every welded vertex before it (weldCornersByScan), found in time linear in the corners through
 // the corners' own indices and a hash grid. A corner's vertex is found by the first of these that
 // applies, cheapest first:
@@ -35,12 +35,20 @@
 // number of vertices: at most 2^3 coarse cells of fewer than CROWDED_CELL vertices, and in split ones
 // at most 2^d fine cells each, whose vertices all lie in 2^d boxes the size of a fine cell, so at most
 // 6^d of them.
+//
+// In counts: a corner that names the lines of the last corner of its position line costs one lookup;
+// one whose values are exactly those of a welded vertex, one probe of the hash table (two in a crowd);
+// a new vertex of a mesh whose vertices are spread (fewer than 32 in any box 1/512 units wide in
+// position) about one or two probes. The worst case is a crowd, many vertices closer together than
+// that box: a search then probes at most 8 + 8 · 2^d cells and compares at most 8 · 31 + 6^d
+// vertices, a constant, so a crowd too welds in time linear in the corners, at a few hundred
+// comparisons a new vertex for a crowd of vertices just over the tolerance apart in four values.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/array_memory.h"
-#include "render/weld.h"
+#include "core/weld_contract.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 #include "readers/obj_readers.h"
 
 // Stops the run when condition is false, naming it on standard error: abort() makes libFuzzer keep the

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "core/obj_fill.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 // Polygons of any size in the corner form of the mesh's kinds, each made a fan of triangles.
 bool readFanPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,

@@ -1,7 +1,7 @@
 // Immediate-mode drawing of the reading stages' meshes, one variant per set of vertex attributes.
 #pragma once
 
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 // Which attributes each corner issues: texcoord, normal and position, or a part of them.
 enum DrawVariant { VARIANT_FULL, VARIANT_NORMALS, VARIANT_TEXCOORDS, VARIANT_POSITIONS };

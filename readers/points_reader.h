@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "core/obj_lines.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 // Positions only; every other line is skipped.
 bool readPointsPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/obj_fill.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 // Polygons of any size, one PolygonFace per face line, corners in the form that the mesh's kinds
 // imply (see FaceForm below).

@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "core/obj_lines.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 // Polygons of any size with every corner form, read by parseFaceToken, each made a fan of triangles.
 // The reader of every stage from here on.

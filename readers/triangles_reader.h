@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "core/obj_lines.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 // Triangles written as three corners "p/t/n"; the rest of a face line after them is ignored. A face
 // needs all nine numbers, and the mesh positions, texcoords and normals.

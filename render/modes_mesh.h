@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 
 #include "core/mesh_bounds.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 #include "render/weld.h"
 #include "shell/mesh_interface.h"
 

@@ -1,37 +1,10 @@
-// The weld's frame: the contract both welds assert, and weldMesh, which allocates the welded arrays
-// for the worst case, welds into them (with weldCorners, unless it is given weldCornersByScan) and
-// shrinks them to the vertices made.
+// The weld's frame: weldMesh, which allocates the welded arrays for the worst case, welds into them
+// (with weldCorners, unless it is given weldCornersByScan) and shrinks them to the vertices made.
 #include "render/weld.h"
 
-#include <cassert>
 #include <cstdlib>
 
 #include "core/array_memory.h"
-
-// Whether index names one of count entries.
-[[maybe_unused]] static bool inside(int index, uint32_t count) {
-    return index >= 0 && uint32_t(index) < count;
-}
-
-void assertWeldContract([[maybe_unused]] const TriangleMesh& mesh, [[maybe_unused]] const float* positions,
-                        [[maybe_unused]] const float* normals, [[maybe_unused]] const float* texcoords,
-                        [[maybe_unused]] const uint32_t* indices) {
-    assert(positions && indices);
-    assert((normals == nullptr) == (mesh.normals == nullptr));
-    assert((texcoords == nullptr) == (mesh.texcoords == nullptr));
-    assert(mesh.triangleCount <= MAX_WELD_TRIANGLES);
-    assert(mesh.triangleCount == 0 || (mesh.triangles && mesh.positions));
-#ifndef NDEBUG
-    for (uint32_t k = 0; k < mesh.triangleCount; ++k) {
-        const Triangle& triangle = mesh.triangles[k];
-        for (int j = 0; j < 3; ++j) {
-            assert(inside(triangle.positionIndex[j], mesh.positionCount));
-            assert(!mesh.normals || inside(triangle.normalIndex[j], mesh.normalCount));
-            assert(!mesh.texcoords || inside(triangle.texcoordIndex[j], mesh.texcoordCount));
-        }
-    }
-#endif
-}
 
 // Gives back the room beyond count entries of size bytes; keeping the larger array is no fault.
 template <typename T>

@@ -51,12 +51,12 @@ add_windows_test(shell_unit_tests
   LIBRARIES polyvista_shell test_support)
 add_windows_test(reader_unit_tests
   SOURCES unit/obj_numbers_test.cpp unit/obj_reader_test.cpp
-  LIBRARIES polyvista_obj test_support)
+  LIBRARIES polyvista_readers test_support)
 target_compile_definitions(reader_unit_tests PRIVATE POLYVISTA_OBJSTAT="$<TARGET_FILE:objstat>")
 add_dependencies(reader_unit_tests objstat)
 add_windows_test(weld_unit_tests
   SOURCES unit/weld_test.cpp
-  LIBRARIES polyvista_weld test_support)
+  LIBRARIES polyvista_readers polyvista_weld test_support)
 target_compile_definitions(weld_unit_tests PRIVATE POLYVISTA_OBJSTAT="$<TARGET_FILE:objstat>")
 add_dependencies(weld_unit_tests objstat)
 add_windows_test(tga_unit_tests
@@ -64,15 +64,15 @@ add_windows_test(tga_unit_tests
   LIBRARIES polyvista_tga test_support)
 add_windows_test(frames_unit_tests
   SOURCES unit/tangent_frames_test.cpp
-  LIBRARIES polyvista_frames test_support)
+  LIBRARIES polyvista_readers polyvista_frames test_support)
 target_compile_definitions(frames_unit_tests PRIVATE POLYVISTA_OBJSTAT="$<TARGET_FILE:objstat>")
 add_dependencies(frames_unit_tests objstat)
 # What the series decides where Windows differs: CRLF on standard output, long paths, folders.
 add_windows_test(files_tests
   SOURCES unit/windows_files_test.cpp
-  LIBRARIES polyvista_obj polyvista_shell test_support)
+  LIBRARIES polyvista_readers polyvista_shell test_support)
 target_compile_definitions(files_tests PRIVATE POLYVISTA_OBJSTAT="$<TARGET_FILE:objstat>")
 add_dependencies(files_tests objstat)
 add_windows_test(hostile_input_tests
   SOURCES unit/hostile_input_test.cpp
-  LIBRARIES polyvista_obj polyvista_frames polyvista_tga test_support)
+  LIBRARIES polyvista_readers polyvista_frames polyvista_tga test_support)

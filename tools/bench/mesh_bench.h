@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "generated_meshes.h"
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 #include "shell/mesh_interface.h"
 
 // --- Options -----------------------------------------------------------------------------------------

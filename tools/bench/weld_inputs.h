@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 // mesh written as a triangle soup: every corner names position, normal and texcoord lines of its own,
 // holding the values the corner has in mesh (which must have normals and texcoords).

@@ -1,5 +1,5 @@
 // Growing and freeing the reader's records.
-#include "readers/obj_mesh.h"
+#include "core/obj_mesh.h"
 
 #include <climits>
 #include <cstdlib>
