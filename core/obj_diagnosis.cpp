@@ -51,6 +51,23 @@ FaceFault cornerFault(const char* token, const char* end, bool wantTexcoord, boo
     return FACE_KEPT;
 }
 
+FaceFault threeFullCornersFault(const char* text) {
+    const char* start[3];
+    const char* end[3];
+    for (int c = 0; c < 3; ++c) {
+        while (*text == ' ' || *text == '\t') ++text;
+        if (*text == '\0') return FACE_FEW_CORNERS;
+        start[c] = text;
+        while (*text != ' ' && *text != '\t' && *text != '\0') ++text;
+        end[c] = text;
+    }
+    for (int c = 0; c < 3; ++c) {
+        FaceFault fault = cornerFault(start[c], end[c], true, true, c == 2);
+        if (fault != FACE_KEPT) return fault;
+    }
+    return FACE_OTHER_FORM;
+}
+
 // The keywords of the OBJ format: vertex data, elements, grouping, display attributes and free-form
 // geometry.
 static const char* const OBJ_KEYWORDS[] = {

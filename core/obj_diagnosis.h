@@ -15,6 +15,12 @@
 // texcoord between its slashes. FACE_KEPT when it reads.
 FaceFault cornerFault(const char* token, const char* end, bool wantTexcoord, bool wantNormal, bool moreParts);
 
+// Why "p/t/n p/t/n p/t/n", three corners of position, texcoord and normal, cannot be read from the
+// face line text: FACE_FEW_CORNERS with fewer than three tokens, else the fault of the first of the
+// three that is not written "p/t/n" (the first two with nothing after their normal), else
+// FACE_OTHER_FORM.
+FaceFault threeFullCornersFault(const char* text);
+
 // Whether the text has a line of OBJ: a comment (its first character after blanks and tabs is "#"), or
 // a line whose keyword (the text after blanks and tabs up to the next blank, tab or the line's end) is a
 // keyword of the OBJ format, such as v, vt, vn, vp, f, l, p, g, o, s, mg, usemtl, mtllib, or one of the

@@ -1,4 +1,4 @@
-// The filling passes' allocations, index resolution and corner list, and both passes run in turn.
+// The filling passes' allocations and corner list, and both passes run in turn.
 #include "core/obj_fill.h"
 
 #include <cstdint>
@@ -19,7 +19,21 @@ bool failOutOfMemory(PolygonMesh* mesh, ObjReadReport* report) {
     return false;
 }
 
-// --- Vertex lines ---------------------------------------------------------------------------------
+bool failOutOfMemory(LineCursor* cursor, CornerList* list, TriangleMesh* mesh, ObjReadReport* report) {
+    finishLines(cursor);
+    free(list->corners);
+    *list = CornerList{};
+    return failOutOfMemory(mesh, report);
+}
+
+bool failOutOfMemory(LineCursor* cursor, CornerList* list, PolygonMesh* mesh, ObjReadReport* report) {
+    finishLines(cursor);
+    free(list->corners);
+    *list = CornerList{};
+    return failOutOfMemory(mesh, report);
+}
+
+// --- Allocation -----------------------------------------------------------------------------------
 
 bool allocateFloats(float** array, uint32_t count, int width) {
     *array = nullptr;
@@ -28,25 +42,13 @@ bool allocateFloats(float** array, uint32_t count, int width) {
     return *array != nullptr;
 }
 
-bool allocateVertices(const ObjCounts& counts, float** positions, float** normals, float** texcoords) {
+// The three vertex arrays at their counted sizes (null for a count of 0). False when memory ran out.
+static bool allocateVertices(const ObjCounts& counts, float** positions, float** normals, float** texcoords) {
     *positions = *normals = *texcoords = nullptr;
     return allocateFloats(positions, counts.positionCount, 3) &&
            allocateFloats(normals, counts.normalCount, 3) &&
            allocateFloats(texcoords, counts.texcoordCount, 2);
 }
-
-VertexArrays vertexArrays(const ObjCounts& counts, float* positions, float* normals, float* texcoords) {
-    VertexArrays v{};
-    v.positions = positions;
-    v.normals = normals;
-    v.texcoords = texcoords;
-    v.positionCount = counts.positionCount;
-    v.normalCount = counts.normalCount;
-    v.texcoordCount = counts.texcoordCount;
-    return v;
-}
-
-// --- Face corners ---------------------------------------------------------------------------------
 
 bool startTriangleMesh(const ObjCounts& counts, uint64_t triangles, TriangleMesh* mesh) {
     *mesh = TriangleMesh{};
@@ -60,10 +62,36 @@ bool startTriangleMesh(const ObjCounts& counts, uint64_t triangles, TriangleMesh
     return ok;
 }
 
-bool reserveCorners(CornerList* list, uint32_t needed) {
-    if (needed <= list->capacity) return true;
-    uint32_t capacity = list->capacity ? list->capacity : 64;
-    while (capacity < needed) capacity = capacity > UINT32_MAX / 2 ? needed : capacity * 2;
+bool startPolygonMesh(const ObjCounts& counts, PolygonMesh* mesh) {
+    *mesh = PolygonMesh{};
+    bool ok = allocateVertices(counts, &mesh->positions, &mesh->normals, &mesh->texcoords);
+    if (ok && counts.faceCount) {
+        mesh->faces = static_cast<PolygonFace*>(calloc(counts.faceCount, sizeof(PolygonFace)));
+        ok = mesh->faces != nullptr;
+    }
+    if (!ok) freePolygonMesh(mesh);
+    return ok;
+}
+
+// One allocation per face instead of three: a file of small faces makes millions of them.
+bool allocateFace(PolygonFace* face, uint32_t capacity, bool normals, bool texcoords) {
+    size_t entries = capacity ? capacity : 1;
+    int arrays = 1 + int(normals) + int(texcoords);
+    int* block = static_cast<int*>(malloc(arrays * entries * sizeof(int)));
+    if (!block) return false;
+    int* next = block + entries;
+    face->positionIndex = block;
+    face->normalIndex = normals ? next : nullptr;
+    if (normals) next += entries;
+    face->texcoordIndex = texcoords ? next : nullptr;
+    return true;
+}
+
+// --- Face corners ---------------------------------------------------------------------------------
+
+bool growCornerList(CornerList* list) {
+    if (list->capacity == UINT32_MAX) return false;
+    uint32_t capacity = list->capacity == 0 ? 64 : list->capacity > UINT32_MAX / 2 ? UINT32_MAX : 2 * list->capacity;
     Corner* corners = static_cast<Corner*>(realloc(list->corners, size_t(capacity) * sizeof(Corner)));
     if (!corners) return false;
     list->corners = corners;

@@ -1,6 +1,7 @@
 // The line walk, the keywords and the counting pass over an OBJ text held in memory.
 #include "core/obj_lines.h"
 
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,8 @@ void startLines(LineCursor* cursor, const char* bytes, size_t size) {
 }
 
 void startLinesInPlace(LineCursor* cursor, char* bytes, size_t size) {
+    assert(bytes);
+    bytes[size] = '\0';
     startLines(cursor, bytes, size);
     cursor->text = bytes;
 }

@@ -29,7 +29,8 @@ struct LineCursor {
 
 // Copies every line; the text is only read.
 void startLines(LineCursor* cursor, const char* bytes, size_t size);
-// Assembles every line in the text itself; bytes[size] must be writable (it takes the last zero).
+// Assembles every line in the text itself; bytes[size] must be writable (it takes the last zero, and
+// is written at once, so that a buffer without that byte fails at the start under a memory checker).
 void startLinesInPlace(LineCursor* cursor, char* bytes, size_t size);
 // The next line, or null at the end of the text (or when memory ran out).
 char* nextLine(LineCursor* cursor);
@@ -66,6 +67,8 @@ enum FaceFault {
     FACE_OTHER_FORM,      // a corner not in the file's corner form ("1//1" where "p/t/n" is read)
     FACE_NO_SUCH_VERTEX,  // an index that names no entry of its kind
     FACE_NOT_A_NUMBER,    // a corner with an index that is not a number
+    FACE_BEYOND_COUNT,    // a face line beyond those the counting pass found: two passes over the
+                          // same bytes never meet one
     FACE_FAULTS
 };
 
@@ -75,17 +78,6 @@ struct ObjReadReport {
     uint32_t skippedFor[FACE_FAULTS] = {};  // faces left out by reason; skippedFaces is their sum
     const char* failure = nullptr;          // why nothing was read ("out of memory", ...), or null
 };
-
-// Stores the counts of faces left out, by reason, in report, and their sum. The entry of FACE_KEPT
-// counts the face lines beyond those the counting pass found, which two passes over the same bytes
-// never meet.
-inline void setSkippedFaces(ObjReadReport* report, const uint32_t skipped[FACE_FAULTS]) {
-    report->skippedFaces = 0;
-    for (int fault = 0; fault < FACE_FAULTS; ++fault) {
-        report->skippedFor[fault] = skipped[fault];
-        report->skippedFaces += skipped[fault];
-    }
-}
 
 // The counting pass, the first of every reader's two. False, with report->failure set, when a count
 // would pass INT_MAX or memory ran out.

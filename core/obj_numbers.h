@@ -114,6 +114,18 @@ inline const char* scanInt(const char* text, int* value) {
     return p;
 }
 
+// Reads one index of a corner token where the token stands in its line, exactly as scanInt reads it
+// from the token cut out alone: a blank or a tab ends the token, so the index is not looked for past
+// one (scanInt would skip it as white space and read the next token's number); the other white space,
+// which a token may hold, is skipped as scanInt skips it. Null when there is no index there.
+inline const char* scanIndex(const char* text, int* value) {
+    if (isDigit(*text)) return scanInt(text, value);  // nearly every index
+    const char* p = text;
+    while (*p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+    if (*p == ' ' || *p == '\t') return nullptr;
+    return scanInt(p, value);
+}
+
 // Reads up to count floats with scanFloat into values; the components that the text does not give
 // (it ends, or the next one is not a number) are 0.
 inline void readFloats(const char* text, float* values, int count) {

@@ -1,10 +1,13 @@
 // Fuzz target of the corner token readers on one token (the input up to its first NUL): parseFaceToken
 // and readCornerInForm in every form must read what the plain readings of their header read, and
-// parseFaceToken must cut the token at its slashes and nowhere else.
+// parseFaceToken must cut the token at its slashes and nowhere else. readCornerInForm and the quick
+// path of the face-token reader (readUsualCornerInPlace) read the token where it stands in a line, up to
+// its first blank or tab, and must read there what the plain readings read from it cut out alone.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "core/corner_in_place.h"
 #include "fuzz/checks.h"
 #include "fuzz/obj_reference.h"
 #include "readers/obj_readers.h"
@@ -23,13 +26,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(p == position && n == normal && t == texcoord);
     for (size_t i = 0; i < token.size(); ++i) FUZZ_CHECK(cut[i] == (token[i] == '/' ? '\0' : token[i]));
 
+    // The token as it stands in a face line: up to its first blank or tab, with another corner after it.
+    const std::string alone = token.substr(0, token.find_first_of(" \t"));
+    std::string inLine = alone + " 7/7/7";
     for (FaceForm form : {FORM_FULL, FORM_TEXCOORD, FORM_NORMAL, FORM_POSITION}) {
         int rp = UNWRITTEN, rn = UNWRITTEN, rt = UNWRITTEN;
-        const bool read = referenceCornerInForm(token.c_str(), form, &rp, &rn, &rt);
+        const bool read = referenceCornerInForm(alone.c_str(), form, &rp, &rn, &rt);
         p = n = t = UNWRITTEN;
-        FUZZ_CHECK(readCornerInForm(token.c_str(), form, &p, &n, &t) == read);
-        // On success the outputs the form names hold what it read, and the others are untouched.
-        if (read) FUZZ_CHECK(p == rp && n == rn && t == rt);
+        const char* stopped = readCornerInForm(inLine.c_str(), form, &p, &n, &t);
+        FUZZ_CHECK((stopped != nullptr) == read);
+        // On success the outputs the form names hold what it read, and the others are untouched; the
+        // reading stopped inside the token.
+        if (read) FUZZ_CHECK(p == rp && n == rn && t == rt && stopped <= inLine.c_str() + alone.size());
+    }
+
+    // The quick path reads a usual shape as parseFaceToken reads it, and stops at the token's end.
+    std::string aloneCut = alone;
+    const bool aloneOk = parseFaceToken(&aloneCut[0], &position, &normal, &texcoord);
+    Corner corner;
+    if (char* end = readUsualCornerInPlace(&inLine[0], &corner)) {
+        FUZZ_CHECK(aloneOk && end == &inLine[alone.size()]);
+        FUZZ_CHECK(corner.position == position && corner.normal == normal && corner.texcoord == texcoord);
     }
     return 0;
 }

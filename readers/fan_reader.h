@@ -1,57 +1,29 @@
 // The filling pass of example_fan: the polygons of the polygons stage, each made a fan of triangles
-// while it is read, so that the mesh is a TriangleMesh again. Corners are read as in the polygons stage
-// (readCornerFixed). The token stage keeps this fan loop (readFans) and changes only how a corner is
-// read.
+// while it is read, so that the mesh is a TriangleMesh again. Corners are read as in the polygons
+// stage (readCornerInForm). The token stage keeps this fan (storeFan, closeFaceSlots) and changes only
+// how a corner is read.
 // Errors come back through the result (false with ObjReadReport::failure, skippedFaces); nothing is
 // printed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/obj_fill.h"
+#include "core/obj_lines.h"
 #include "core/obj_mesh.h"
 
-// Polygons of any size in the corner form of the mesh's kinds, each made a fan of triangles.
+// Polygons of any size in the corner form of the mesh's kinds, each made a fan of triangles. Each
+// valid face's first triangle goes to the slot of its face line among the valid ones; the triangles
+// its fan adds are appended after all face slots, and closeFaceSlots closes the gap at the end.
 bool readFanPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                  ObjReadReport* report);
 
 // The fan of one face: corners p0 .. p(k-1) become (p0, p1, p2), (p0, p2, p3), ... (p0, p(k-2), p(k-1)).
-// The first triangle goes to slot first; the k - 3 others are appended with growTriangles. False when
-// memory ran out.
+// The first triangle goes to slot first; the k - 3 others are appended with growTriangles. k is at
+// least 3. False when memory ran out.
 bool storeFan(TriangleMesh* mesh, uint32_t first, const Corner* corners, uint32_t k);
 
 // After the last face line: moves the triangles that fans added down over the face slots that faces
 // left out left empty (slotsFilled of faceCount slots hold a triangle), and gives back the spare room.
 void closeFaceSlots(TriangleMesh* mesh, uint32_t slotsFilled, uint32_t faceCount);
-
-// The filling pass of both fan readers, with readCorner as the corner reader of readFaceCorners. Each
-// valid face's first triangle goes to the slot of its face line among the valid ones; the triangles
-// its fan adds are appended after all face slots. A template, so that the corner reader is compiled
-// into the loop.
-template <typename CornerReader>
-bool readFans(char* bytes, size_t size, const ObjCounts& counts, CornerReader&& readCorner,
-              TriangleMesh* mesh, ObjReadReport* report) {
-    if (!startTriangleMesh(counts, counts.faceCount, mesh)) return failOutOfMemory(mesh, report);
-    mesh->triangleCount = counts.faceCount;
-    CornerList list;
-    uint32_t faceSlot = 0, skipped[FACE_FAULTS] = {};
-    VertexArrays v = vertexArrays(counts, mesh->positions, mesh->normals, mesh->texcoords);
-    bool finished = fillLines(bytes, size, &v, [&](char* rest, VertexArrays& vertices) {
-        uint32_t k;
-        FaceFault fault;
-        if (!readFaceCorners(rest, readCorner, vertices, &list, &k, &fault)) return false;
-        if (fault != FACE_KEPT || k < 3 || faceSlot >= counts.faceCount) {
-            ++skipped[fault == FACE_KEPT && k < 3 ? FACE_FEW_CORNERS : fault];
-            return true;
-        }
-        return storeFan(mesh, faceSlot++, list.corners, k);
-    });
-    free(list.corners);
-    if (!finished) return failOutOfMemory(mesh, report);
-    closeFaceSlots(mesh, faceSlot, counts.faceCount);
-    setVertexCounts(v, mesh);
-    setSkippedFaces(report, skipped);
-    return true;
-}

@@ -9,12 +9,13 @@
 
 // What the faces-left-out line says of the faces left out for each reason, after their count.
 static const char* const LEFT_OUT_FOR[FACE_FAULTS] = {
-    nullptr,  // FACE_KEPT: faces beyond those counted, which no reading meets
+    nullptr,  // FACE_KEPT: a face stored, never left out
     "as the file has no vt or no vn lines, and this stage needs both",
     "with fewer than three corners",
     "with a corner that does not fit the file's corner form",
     "with an index that names no vertex",
     "with a corner that is not a number",
+    nullptr,  // FACE_BEYOND_COUNT: faces beyond those counted, which no reading meets
 };
 
 // One "[ERROR] " line for the faces left out: with one reason, "left out 3 faces with fewer than three

@@ -1,42 +1,87 @@
-// example_tokens' filling pass: the fan loop of the fan stage with a corner reader that takes every
-// corner form, and parseFaceToken, which defines what that reader reads.
+// example_tokens' filling pass: the fan stage's fans, every corner read in any form as parseFaceToken
+// reads it; and parseFaceToken, which defines what a corner token means.
 #include "readers/tokens_reader.h"
 
+#include <cstdlib>
+
+#include "core/corner_in_place.h"
 #include "core/obj_fill.h"
 #include "readers/fan_reader.h"
 
-static char* readCornerAnyForm(char* text, Corner* corner, FaceFault* fault);
+static char* readTokenCutOut(char* token, Corner* corner, FaceFault* fault);
 
 bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report) {
-    auto readCorner = [](char* text, Corner* corner, FaceFault* fault) {
-        return readCornerAnyForm(text, corner, fault);
-    };
-    return readFans(bytes, size, counts, readCorner, mesh, report);
-}
+    // The vertex arrays, and one triangle slot per face line: the first triangle of each face.
+    if (!startTriangleMesh(counts, counts.faceCount, mesh)) return failOutOfMemory(mesh, report);
+    mesh->triangleCount = counts.faceCount;
+    uint32_t faceSlot = 0;  // the slot of the next face kept
+    CornerList list;        // the corners of the face line being read
 
-// Reads a corner exactly as parseFaceToken reads it. The shapes exporters write (p, p/t, p//n, p/t/,
-// p/t/n) are read straight from the line in one walk; any other token is cut out and given to
-// parseFaceToken.
-static char* readCornerAnyForm(char* text, Corner* corner, FaceFault* fault) {
-    corner->normal = corner->texcoord = 1;
-    const char* p = indexAt(text, &corner->position);
-    if (p && *p == '/') {
-        ++p;
-        if (*p != '/' && !isTokenEnd(*p)) p = indexAt(p, &corner->texcoord);
-        if (p && *p == '/') {
-            ++p;
-            if (!isTokenEnd(*p)) p = indexAt(p, &corner->normal);
+    LineCursor cursor;
+    startLinesInPlace(&cursor, bytes, size);
+    while (char* line = nextLine(&cursor)) {
+        char* rest;
+        switch (lineKind(line, &rest)) {
+            case LINE_POSITION:
+                storeVertex(rest, mesh->positions, 3, &mesh->positionCount, counts.positionCount);
+                break;
+            case LINE_TEXCOORD:
+                storeVertex(rest, mesh->texcoords, 2, &mesh->texcoordCount, counts.texcoordCount);
+                break;
+            case LINE_NORMAL:
+                storeVertex(rest, mesh->normals, 3, &mesh->normalCount, counts.normalCount);
+                break;
+            case LINE_FACE: {
+                // Every corner token of the line, in whatever form it is written, and resolved.
+                uint32_t cornerCount = 0;
+                FaceFault fault = FACE_KEPT;
+                for (char* token = skipBlanks(rest); *token != '\0'; ++cornerCount) {
+                    if (cornerCount == list.capacity && !growCornerList(&list))
+                        return failOutOfMemory(&cursor, &list, mesh, report);
+                    Corner* corner = &list.corners[cornerCount];
+                    if (fault != FACE_KEPT) {
+                        token = skipBlanks(tokenEnd(token));
+                        continue;
+                    }
+                    // The usual shapes are read where they stand (core/corner_in_place.h), exactly as
+                    // parseFaceToken reads them; any other token is cut out and given to parseFaceToken.
+                    char* end = readUsualCornerInPlace(token, corner);
+                    if (!end) end = readTokenCutOut(token, corner, &fault);
+                    if (fault == FACE_KEPT && !resolveCorner(corner, counts, *mesh)) fault = FACE_NO_SUCH_VERTEX;
+                    token = skipBlanks(end);
+                }
+                // From here on as in the fan stage: three corners at least, then the fan.
+                if (fault == FACE_KEPT && cornerCount < 3) fault = FACE_FEW_CORNERS;
+                if (fault != FACE_KEPT) {
+                    leaveOutFace(report, fault);
+                    break;
+                }
+                if (faceSlot >= counts.faceCount) {
+                    leaveOutFace(report, FACE_BEYOND_COUNT);
+                    break;
+                }
+                if (!storeFan(mesh, faceSlot++, list.corners, cornerCount))
+                    return failOutOfMemory(&cursor, &list, mesh, report);
+                break;
+            }
+            case LINE_OTHER: break;
         }
     }
-    if (p && isTokenEnd(*p)) return const_cast<char*>(p);
+    finishLines(&cursor);
+    free(list.corners);
+    closeFaceSlots(mesh, faceSlot, counts.faceCount);
+    return true;
+}
 
-    char* end = tokenEnd(text);
+// Cuts the token that starts at token out of its line and reads it with parseFaceToken, which turns
+// its slashes into NULs; the byte after the token is put back. Sets *fault when a part is not a
+// number: every form reads. Returns the token's end.
+static char* readTokenCutOut(char* token, Corner* corner, FaceFault* fault) {
+    char* end = tokenEnd(token);
     char kept = *end;
     *end = '\0';
-    // Every form reads here, so a token fails only on a part that is not a number.
-    if (!parseFaceToken(text, &corner->position, &corner->normal, &corner->texcoord))
-        *fault = FACE_NOT_A_NUMBER;
+    if (!parseFaceToken(token, &corner->position, &corner->normal, &corner->texcoord)) *fault = FACE_NOT_A_NUMBER;
     *end = kept;
     return end;
 }

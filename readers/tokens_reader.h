@@ -11,8 +11,8 @@
 #include "core/obj_lines.h"
 #include "core/obj_mesh.h"
 
-// Polygons of any size with every corner form, read by parseFaceToken, each made a fan of triangles.
-// The reader of every stage from here on.
+// Polygons of any size with every corner form, read as parseFaceToken reads them, each made a fan of
+// triangles. The reader of every stage from here on.
 bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report);
 

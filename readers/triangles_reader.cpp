@@ -5,32 +5,58 @@
 #include "core/obj_diagnosis.h"
 #include "core/obj_fill.h"
 
-static FaceFault readTriangleCorners(const char* text, const VertexArrays& v, Corner corners[3]);
+static bool readNineIndices(const char* text, Corner corners[3]);
 
 bool readTrianglesPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                        ObjReadReport* report) {
+    // The vertex arrays and one triangle per face line, at the sizes the counting pass found.
     if (!startTriangleMesh(counts, counts.faceCount, mesh)) return failOutOfMemory(mesh, report);
-    uint32_t skipped[FACE_FAULTS] = {};
-    VertexArrays v = vertexArrays(counts, mesh->positions, mesh->normals, mesh->texcoords);
-    // The draw of this stage uses all three arrays, so a face needs every kind.
-    bool complete = counts.normalCount && counts.texcoordCount;
-    bool finished = fillLines(bytes, size, &v, [&](char* rest, VertexArrays& vertices) {
-        Corner corners[3];
-        bool room = mesh->triangleCount < mesh->triangleCapacity;
-        FaceFault fault = !complete ? FACE_NEEDS_TEXCOORDS_AND_NORMALS
-                          : room    ? readTriangleCorners(rest, vertices, corners)
-                                    : FACE_KEPT;
-        if (fault != FACE_KEPT || !room) {
-            ++skipped[fault];
-            return true;
+    // The draw of this stage gives every corner its texcoord and normal, so a face needs both kinds.
+    const bool bothKinds = counts.texcoordCount && counts.normalCount;
+
+    LineCursor cursor;
+    startLinesInPlace(&cursor, bytes, size);
+    while (char* line = nextLine(&cursor)) {
+        char* rest;
+        switch (lineKind(line, &rest)) {
+            case LINE_POSITION:
+                storeVertex(rest, mesh->positions, 3, &mesh->positionCount, counts.positionCount);
+                break;
+            case LINE_TEXCOORD:
+                storeVertex(rest, mesh->texcoords, 2, &mesh->texcoordCount, counts.texcoordCount);
+                break;
+            case LINE_NORMAL:
+                storeVertex(rest, mesh->normals, 3, &mesh->normalCount, counts.normalCount);
+                break;
+            case LINE_FACE: {
+                if (!bothKinds) {
+                    leaveOutFace(report, FACE_NEEDS_TEXCOORDS_AND_NORMALS);
+                    break;
+                }
+                // "f p/t/n p/t/n p/t/n": nine 1-based (or, when negative, relative) indices.
+                Corner corners[3];
+                if (!readNineIndices(rest, corners)) {
+                    leaveOutFace(report, threeFullCornersFault(rest));
+                    break;
+                }
+                // Each made zero-based and checked to name an entry; one that does not drops the face.
+                if (!resolveCorner(&corners[0], counts, *mesh) || !resolveCorner(&corners[1], counts, *mesh) ||
+                    !resolveCorner(&corners[2], counts, *mesh)) {
+                    leaveOutFace(report, FACE_NO_SUCH_VERTEX);
+                    break;
+                }
+                Triangle* triangle = addTriangle(mesh);
+                if (!triangle) {
+                    leaveOutFace(report, FACE_BEYOND_COUNT);
+                    break;
+                }
+                for (int c = 0; c < 3; ++c) setCorner(triangle, c, corners[c]);
+                break;
+            }
+            case LINE_OTHER: break;
         }
-        Triangle* triangle = &mesh->triangles[mesh->triangleCount++];
-        for (int c = 0; c < 3; ++c) setCorner(triangle, c, corners[c]);
-        return true;
-    });
-    if (!finished) return failOutOfMemory(mesh, report);
-    setVertexCounts(v, mesh);
-    setSkippedFaces(report, skipped);
+    }
+    finishLines(&cursor);
     return true;
 }
 
@@ -42,32 +68,4 @@ static bool readNineIndices(const char* text, Corner corners[3]) {
         if (!(text = scanInt(text, &corners[c].normal))) return false;
     }
     return true;
-}
-
-// Why "p/t/n p/t/n p/t/n" cannot be read from text: fewer than three corners, or the first of the
-// three that is not written "p/t/n" (the first two with nothing after their normal but a blank).
-static FaceFault nineIndicesFault(const char* text) {
-    const char* start[3];
-    const char* end[3];
-    for (int c = 0; c < 3; ++c) {
-        while (*text == ' ' || *text == '\t') ++text;
-        if (*text == '\0') return FACE_FEW_CORNERS;
-        start[c] = text;
-        while (!isTokenEnd(*text)) ++text;
-        end[c] = text;
-    }
-    for (int c = 0; c < 3; ++c) {
-        FaceFault fault = cornerFault(start[c], end[c], true, true, c == 2);
-        if (fault != FACE_KEPT) return fault;
-    }
-    return FACE_OTHER_FORM;
-}
-
-// The three corners of a face line, read and resolved: FACE_KEPT, or why the face is left out.
-static FaceFault readTriangleCorners(const char* text, const VertexArrays& v, Corner corners[3]) {
-    if (!readNineIndices(text, corners)) return nineIndicesFault(text);
-    for (int c = 0; c < 3; ++c) {
-        if (!resolveCorner(&corners[c], v)) return FACE_NO_SUCH_VERTEX;
-    }
-    return FACE_KEPT;
 }

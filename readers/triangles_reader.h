@@ -1,5 +1,5 @@
 // The filling pass of example_triangles, the first stage that reads faces. Where the points stage
-// stored positions only, this pass stores normals and texcoords too, and reads every face line as
+// stored positions only, this pass stores texcoords and normals too, and reads every face line as
 // exactly three corners "p/t/n", one Triangle per face line, into an array of the counted size.
 // Errors come back through the result (false with ObjReadReport::failure, skippedFaces); nothing is
 // printed.

@@ -284,7 +284,7 @@ TEST(PolygonsReader, ReadsEveryCornerAsReadCornerInFormReadsItAlone) {
             for (int i = 1 + random() % 7; i > 0; --i) token += alphabet[random() % (sizeof alphabet - 1)];
 
             int position = 1, normal = 1, texcoord = 1;
-            bool valid = readCornerInForm(token.c_str(), f.form, &position, &normal, &texcoord);
+            bool valid = readCornerInForm(token.c_str(), f.form, &position, &normal, &texcoord) != nullptr;
             uint32_t p = 0, n = 0, t = 0;
             valid = valid && resolveIndex(position, 9, 9, &p) &&
                     (!normals || resolveIndex(normal, 9, 9, &n)) &&
@@ -319,7 +319,7 @@ TEST(ReadCornerInForm, ReadsWhatTheFormatOfTheMeshReads) {
     };
     for (const Case& c : cases) {
         int position = 0, normal = 0, texcoord = 0;
-        EXPECT_EQ(readCornerInForm(c.token, c.form, &position, &normal, &texcoord), c.ok) << c.token;
+        EXPECT_EQ(readCornerInForm(c.token, c.form, &position, &normal, &texcoord) != nullptr, c.ok) << c.token;
     }
 }
 
