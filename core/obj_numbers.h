@@ -27,7 +27,7 @@ inline constexpr bool FLOATS_ROUND_ONCE = false;
 // digits make a mantissa below 2^24: the mantissa and its power of ten (at most 10^9) are then both
 // exact floats, so one float division rounds the value as sscanf does. Null for every other shape,
 // which scanFloatInGeneral reads. Inline, with scanFloat and readFloats: a mesh file is mostly
-// numbers of this shape, and the general walk costs about twice as much.
+// numbers of this shape.
 inline const char* scanShortDecimal(const char* p, float* value) {
     if (!FLOATS_ROUND_ONCE) return nullptr;
     while (isCSpace(*p)) ++p;

@@ -44,6 +44,7 @@
 // vertices, a constant, so a crowd too welds in time linear in the corners, at a few hundred
 // comparisons a new vertex for a crowd of vertices just over the tolerance apart in four values.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -441,6 +442,8 @@ bool makeRoom(Weld& weld) {
 inline void enter(Weld& weld, size_t slot, uint32_t hash, uint32_t vertex) {
     Slot& entry = weld.cells[slot];
     if (entry.vertex == NONE) ++weld.cellCount;
+    // makeRoom keeps the table at most three quarters full, so that every probe ends at a free slot.
+    assert(weld.cellCount < weld.cellCapacity && vertex < weld.vertexCapacity);
     weld.nextInCell[vertex] = entry.vertex;
     entry = Slot{hash, vertex};
 }

@@ -76,15 +76,15 @@ bool readFanPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh
     return true;
 }
 
-bool storeFan(TriangleMesh* mesh, uint32_t first, const Corner* corners, uint32_t k) {
-    assert(k >= 3 && first < mesh->triangleCount);
+bool storeFan(TriangleMesh* mesh, uint32_t first, const Corner* corners, uint32_t cornerCount) {
+    assert(cornerCount >= 3 && first < mesh->triangleCount);
     setCorner(&mesh->triangles[first], 0, corners[0]);
     setCorner(&mesh->triangles[first], 1, corners[1]);
     setCorner(&mesh->triangles[first], 2, corners[2]);
-    if (k == 3) return true;
-    int added = growTriangles(mesh, int(k - 3));
+    if (cornerCount == 3) return true;
+    int added = growTriangles(mesh, int(cornerCount - 3));
     if (added < 0) return false;
-    for (uint32_t c = 3; c < k; ++c) {
+    for (uint32_t c = 3; c < cornerCount; ++c) {
         Triangle* triangle = &mesh->triangles[added + (c - 3)];
         setCorner(triangle, 0, corners[0]);
         setCorner(triangle, 1, corners[c - 1]);

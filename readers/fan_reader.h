@@ -19,10 +19,10 @@
 bool readFanPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                  ObjReadReport* report);
 
-// The fan of one face: corners p0 .. p(k-1) become (p0, p1, p2), (p0, p2, p3), ... (p0, p(k-2), p(k-1)).
-// The first triangle goes to slot first; the k - 3 others are appended with growTriangles. k is at
-// least 3. False when memory ran out.
-bool storeFan(TriangleMesh* mesh, uint32_t first, const Corner* corners, uint32_t k);
+// The fan of one face of n corners (n = cornerCount, at least 3): corners p0 .. p(n-1) become
+// (p0, p1, p2), (p0, p2, p3), ... (p0, p(n-2), p(n-1)). The first triangle goes to slot first; the
+// n - 3 others are appended with growTriangles. False when memory ran out.
+bool storeFan(TriangleMesh* mesh, uint32_t first, const Corner* corners, uint32_t cornerCount);
 
 // After the last face line: moves the triangles that fans added down over the face slots that faces
 // left out left empty (slotsFilled of faceCount slots hold a triangle), and gives back the spare room.

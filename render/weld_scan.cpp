@@ -19,8 +19,8 @@ uint32_t weldCornersByScan(const TriangleMesh& mesh, float* positions, float* no
                            uint32_t* indices) {
     assertWeldContract(mesh, positions, normals, texcoords, indices);
     uint32_t vertexCount = 0;
-    for (uint32_t k = 0; k < mesh.triangleCount; ++k) {
-        const Triangle& triangle = mesh.triangles[k];
+    for (uint32_t triangleIndex = 0; triangleIndex < mesh.triangleCount; ++triangleIndex) {
+        const Triangle& triangle = mesh.triangles[triangleIndex];
         for (int j = 0; j < 3; ++j) {
             // The corner's values in the mesh as read; a normal or texcoord only if the mesh has them.
             const float* p = mesh.positions + 3 * size_t(triangle.positionIndex[j]);
@@ -44,7 +44,7 @@ uint32_t weldCornersByScan(const TriangleMesh& mesh, float* positions, float* no
                 if (t) memcpy(texcoords + 2 * size_t(m), t, TEXCOORD_BYTES);
                 ++vertexCount;
             }
-            indices[3 * size_t(k) + j] = m;
+            indices[3 * size_t(triangleIndex) + j] = m;
         }
     }
     return vertexCount;
