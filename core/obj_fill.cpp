@@ -73,20 +73,6 @@ bool startPolygonMesh(const ObjCounts& counts, PolygonMesh* mesh) {
     return ok;
 }
 
-// One allocation per face instead of three: a file of small faces makes millions of them.
-bool allocateFace(PolygonFace* face, uint32_t capacity, bool normals, bool texcoords) {
-    size_t entries = capacity ? capacity : 1;
-    int arrays = 1 + int(normals) + int(texcoords);
-    int* block = static_cast<int*>(malloc(arrays * entries * sizeof(int)));
-    if (!block) return false;
-    int* next = block + entries;
-    face->positionIndex = block;
-    face->normalIndex = normals ? next : nullptr;
-    if (normals) next += entries;
-    face->texcoordIndex = texcoords ? next : nullptr;
-    return true;
-}
-
 // --- Face corners ---------------------------------------------------------------------------------
 
 bool growCornerList(CornerList* list) {

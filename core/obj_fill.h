@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/obj_lines.h"
 #include "core/obj_mesh.h"
@@ -64,7 +65,19 @@ bool startPolygonMesh(const ObjCounts& counts, PolygonMesh* mesh);
 // Allocates a face's index arrays with capacity entries each (at least one, so that a face of no
 // corners still has its arrays), all three in one block that positionIndex starts and owns;
 // normalIndex (texcoordIndex) only when normals (texcoords) is set. False when memory ran out.
-bool allocateFace(PolygonFace* face, uint32_t capacity, bool normals, bool texcoords);
+// Inline: the polygon pass allocates once for every face.
+inline bool allocateFace(PolygonFace* face, uint32_t capacity, bool normals, bool texcoords) {
+    size_t entries = capacity ? capacity : 1;
+    int arrays = 1 + int(normals) + int(texcoords);
+    int* block = static_cast<int*>(malloc(arrays * entries * sizeof(int)));
+    if (!block) return false;
+    int* next = block + entries;
+    face->positionIndex = block;
+    face->normalIndex = normals ? next : nullptr;
+    if (normals) next += entries;
+    face->texcoordIndex = texcoords ? next : nullptr;
+    return true;
+}
 
 // --- Vertex lines ---------------------------------------------------------------------------------
 
