@@ -77,7 +77,9 @@ bool startPolygonMesh(const ObjCounts& counts, PolygonMesh* mesh) {
 
 bool growCornerList(CornerList* list) {
     if (list->capacity == UINT32_MAX) return false;
-    uint32_t capacity = list->capacity == 0 ? 64 : list->capacity > UINT32_MAX / 2 ? UINT32_MAX : 2 * list->capacity;
+    uint32_t capacity = list->capacity == 0               ? 64
+                        : list->capacity > UINT32_MAX / 2 ? UINT32_MAX
+                                                          : 2 * list->capacity;
     Corner* corners = static_cast<Corner*>(realloc(list->corners, size_t(capacity) * sizeof(Corner)));
     if (!corners) return false;
     list->corners = corners;

@@ -112,11 +112,12 @@ inline bool resolveIndex(int index, uint32_t readSoFar, uint32_t total, uint32_t
 // Resolves a corner's indices in place against the entries counted (counts) and those stored so far
 // (the mesh's counts while it is being filled). A normal (texcoord) index is checked only when the
 // file has normals (texcoords); otherwise it becomes 0 and is never looked at.
-inline bool resolveCorner(Corner* corner, const ObjCounts& counts, uint32_t positionsRead, uint32_t normalsRead,
-                          uint32_t texcoordsRead) {
+inline bool resolveCorner(Corner* corner, const ObjCounts& counts, uint32_t positionsRead,
+                          uint32_t normalsRead, uint32_t texcoordsRead) {
     uint32_t p, n = 0, t = 0;
     if (!resolveIndex(corner->position, positionsRead, counts.positionCount, &p)) return false;
-    if (counts.normalCount && !resolveIndex(corner->normal, normalsRead, counts.normalCount, &n)) return false;
+    if (counts.normalCount && !resolveIndex(corner->normal, normalsRead, counts.normalCount, &n))
+        return false;
     if (counts.texcoordCount && !resolveIndex(corner->texcoord, texcoordsRead, counts.texcoordCount, &t))
         return false;
     *corner = Corner{int(p), int(n), int(t)};

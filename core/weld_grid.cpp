@@ -1,5 +1,5 @@
-// The fast weld of the later stages (weldCorners of core/weld_contract.h): the result of comparing every corner
-// with every welded vertex before it (weldCornersByScan), found in time linear in the corners through
+// The fast weld of the later stages (weldCorners of core/weld_contract.h): the result of comparing every
+// corner with every welded vertex before it (weldCornersByScan), found in time linear in the corners through
 // the corners' own indices and a hash grid. A corner's vertex is found by the first of these that
 // applies, cheapest first:
 // - the corner names the same position, normal and texcoord lines as the last corner that used its

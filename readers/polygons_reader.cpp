@@ -44,7 +44,8 @@ bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, Polygon
                     Corner* corner = &list.corners[cornerCount];
                     const char* read = nullptr;
                     if (fault == FACE_KEPT) {
-                        read = readCornerInForm(token, form, &corner->position, &corner->normal, &corner->texcoord);
+                        read = readCornerInForm(token, form, &corner->position, &corner->normal,
+                                                &corner->texcoord);
                         if (!read) {
                             fault = formFault(token, tokenEnd(token), form);
                         } else if (!resolveCorner(corner, counts, *mesh)) {

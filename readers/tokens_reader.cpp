@@ -48,7 +48,8 @@ bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
                     // parseFaceToken reads them; any other token is cut out and given to parseFaceToken.
                     char* end = readUsualCornerInPlace(token, corner);
                     if (!end) end = readTokenCutOut(token, corner, &fault);
-                    if (fault == FACE_KEPT && !resolveCorner(corner, counts, *mesh)) fault = FACE_NO_SUCH_VERTEX;
+                    if (fault == FACE_KEPT && !resolveCorner(corner, counts, *mesh))
+                        fault = FACE_NO_SUCH_VERTEX;
                     token = skipBlanks(end);
                 }
                 // From here on as in the fan stage: three corners at least, then the fan.
@@ -81,7 +82,8 @@ static char* readTokenCutOut(char* token, Corner* corner, FaceFault* fault) {
     char* end = tokenEnd(token);
     char kept = *end;
     *end = '\0';
-    if (!parseFaceToken(token, &corner->position, &corner->normal, &corner->texcoord)) *fault = FACE_NOT_A_NUMBER;
+    if (!parseFaceToken(token, &corner->position, &corner->normal, &corner->texcoord))
+        *fault = FACE_NOT_A_NUMBER;
     *end = kept;
     return end;
 }

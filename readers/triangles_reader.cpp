@@ -40,7 +40,8 @@ bool readTrianglesPass(char* bytes, size_t size, const ObjCounts& counts, Triang
                     break;
                 }
                 // Each made zero-based and checked to name an entry; one that does not drops the face.
-                if (!resolveCorner(&corners[0], counts, *mesh) || !resolveCorner(&corners[1], counts, *mesh) ||
+                if (!resolveCorner(&corners[0], counts, *mesh) ||
+                    !resolveCorner(&corners[1], counts, *mesh) ||
                     !resolveCorner(&corners[2], counts, *mesh)) {
                     leaveOutFace(report, FACE_NO_SUCH_VERTEX);
                     break;
