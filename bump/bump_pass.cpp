@@ -3,13 +3,14 @@
 
 #include <GL/glext.h>
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "bump/tga.h"
+#include "render/buffer_objects.h"
 #include "render/gl_entry_points.h"
-#include "render/render_modes.h"
 #include "shell/gl_check.h"
 
 // The bytes of one light colour: r, g, b.
@@ -57,22 +58,32 @@ bool loadTexture(const char* path, GLuint* texture, char* cannotOpen, size_t can
 }
 
 bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpBuffers* buffers) {
+    assert(welded.positions && welded.normals && welded.texcoords && welded.indices && lightColors);
+    assert(buffers && !buffers->vertexBuffer && !buffers->texcoordBuffer && !buffers->indexBuffer &&
+           "a mesh is uploaded once");
     const size_t v = welded.vertexCount;
     const BufferBlock texcoordBlock = {welded.texcoords, TEXCOORD_BYTES * v};
     const BufferBlock indexBlock = {welded.indices, INDEX_BYTES * welded.indexCount};
     const BufferBlock vertexBlocks[] = {{welded.positions, POSITION_BYTES * v},
                                         {welded.normals, NORMAL_BYTES * v},
                                         {lightColors, LIGHT_COLOR_BYTES * v}};
-    const BufferRequest requests[] = {
-        {GL_ARRAY_BUFFER_ARB, &texcoordBlock, 1, GL_STATIC_DRAW_ARB, &buffers->texcoordBuffer},
-        {GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_DYNAMIC_DRAW_ARB, &buffers->indexBuffer},
-        {GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB, &buffers->vertexBuffer},
-    };
-    if (makeBuffers(requests, 3)) return true;
-    fprintf(stderr,
-            "[ERROR] Cannot put the mesh into buffer objects: the GL ran out of memory. It is drawn from "
-            "vertex arrays, without its textures.\n");
-    return false;
+    // In this order, each only once the one before it was made: texcoords, indices, vertices.
+    const GLuint texcoordBuffer = makeBuffer(GL_ARRAY_BUFFER_ARB, &texcoordBlock, 1, GL_STATIC_DRAW_ARB);
+    const GLuint indexBuffer =
+        texcoordBuffer ? makeBuffer(GL_ELEMENT_ARRAY_BUFFER_ARB, &indexBlock, 1, GL_DYNAMIC_DRAW_ARB) : 0;
+    const GLuint vertexBuffer =
+        indexBuffer ? makeBuffer(GL_ARRAY_BUFFER_ARB, vertexBlocks, 3, GL_STATIC_DRAW_ARB) : 0;
+    if (!vertexBuffer)
+        return abandonUpload("vertex arrays, without its textures", texcoordBuffer, indexBuffer);
+
+    // Meshes drawn from client memory later need both bindings at 0.
+    gl_entry::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    gl_entry::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+    glCheck("uploadBumpBuffers");
+    buffers->texcoordBuffer = texcoordBuffer;
+    buffers->indexBuffer = indexBuffer;
+    buffers->vertexBuffer = vertexBuffer;
+    return true;
 }
 
 namespace {
@@ -108,6 +119,8 @@ void switchUnitOff(GLenum unit) {
 
 void drawBumpMapped(const BumpBuffers& buffers, uint32_t vertexCount, uint32_t indexCount, GLuint bumpTexture,
                     GLuint baseTexture, const float* lightColors) {
+    assert(buffers.vertexBuffer && buffers.texcoordBuffer && buffers.indexBuffer);
+    assert(indexCount % 3 == 0 && (vertexCount > 0 || indexCount == 0));
     // The blocks of the vertex buffer, one after another: V positions, V normals, V light colours.
     const size_t normalsAt = POSITION_BYTES * vertexCount;
     const size_t lightColorsAt = normalsAt + NORMAL_BYTES * vertexCount;

@@ -32,18 +32,20 @@ struct BumpBuffers {
     GLuint indexBuffer = 0;     // the indices, INDEX_BYTES each
 };
 
-// Uploads welded (with normals and texcoords) and frames.lightColors into *buffers: the vertex and
-// texcoord buffers GL_STATIC_DRAW_ARB, the index buffer GL_DYNAMIC_DRAW_ARB. Leaves both buffer
-// bindings at 0. False, with one "[ERROR] " line on standard error and no buffer left behind, when the
-// GL runs out of memory. Needs loadExtensions.
+// Uploads welded and its V lightColors into *buffers, made in the order texcoord buffer, index buffer,
+// vertex buffer: the vertex and texcoord buffers GL_STATIC_DRAW_ARB, the index buffer
+// GL_DYNAMIC_DRAW_ARB. welded has every array (normals and texcoords included), lightColors is never
+// null, and every name in *buffers is 0: a mesh is uploaded once. Leaves both buffer bindings at 0.
+// False, with one "[ERROR] " line on standard error, no buffer left behind and *buffers as it was, when
+// the GL runs out of memory. Needs loadExtensions.
 bool uploadBumpBuffers(const WeldedMesh& welded, const float* lightColors, BumpBuffers* buffers);
 
-// Draws vertexCount vertices and indexCount indices from buffers in one pass: unit 0 takes
-// 4·((b − ½)·(c − ½)) of the bump texel b and the vertex's light colour c, clamped to 0..1, unit 1
-// multiplies that by the base texel. With lightColors set, it first replaces the light-colour block of
-// the vertex buffer by those V × 3 floats; null leaves the buffer as it is. Lighting is off during the
-// pass (it would keep the light colours from the combiner) and on afterwards. Leaves texturing and
-// every client array disabled on both units, unit 0 active and client-active, and both buffer
-// bindings at 0.
+// Draws vertexCount vertices and indexCount indices (a multiple of 3, none without vertices) from
+// buffers, every name of which is set, in one pass: unit 0 takes 4·((b − ½)·(c − ½)) of the bump texel
+// b and the vertex's light colour c, clamped to 0..1, unit 1 multiplies that by the base texel. With
+// lightColors set, it first replaces the light-colour block of the vertex buffer by those V × 3 floats;
+// null leaves the buffer as it is. Lighting is off during the pass (it would keep the light colours
+// from the combiner) and on afterwards. Leaves texturing and every client array disabled on both
+// units, unit 0 active and client-active, and both buffer bindings at 0.
 void drawBumpMapped(const BumpBuffers& buffers, uint32_t vertexCount, uint32_t indexCount, GLuint bumpTexture,
                     GLuint baseTexture, const float* lightColors);

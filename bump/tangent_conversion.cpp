@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "render/gl_entry_points.h"
-#include "render/render_modes.h"
+#include "render/vertex_arrays.h"
 
 bool weldWithTangentFrames(TriangleMesh* mesh, WeldedMesh* welded, bool withLightColors,
                            TangentFrames* frames) {

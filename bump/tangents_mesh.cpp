@@ -11,6 +11,10 @@
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 #include "readers/tokens_reader.h"
+#include "render/buffer_objects.h"
+#include "render/display_list.h"
+#include "render/requested_mode.h"
+#include "render/vertex_arrays.h"
 
 namespace tangents_mesh {
 
@@ -27,9 +31,15 @@ static void meshDraw(int id);
 // it and compute its frames, and 3 then uploads it into buffer objects. Modes other than 1, 2 and 3
 // change nothing.
 static void meshSetMode(int id, int renderMode) {
-    unsigned char mode;
-    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
-    if (!object) return;
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    const unsigned char mode = requestedMode(renderMode);
+    if (mode == RENDER_DISPLAY_LIST) {
+        if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
+            object->renderMode = RENDER_DISPLAY_LIST;
+        return;
+    }
+    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
     WeldedMesh& welded = object->welded;
     if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;
@@ -68,7 +78,7 @@ static void endFacesUnderLines() {
 // frame lines, the current colour blue.
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
-    if (!object || drawReadOrListed(*object)) return;
+    if (!object || drawAsReadOrFromDisplayList(object->renderMode, object->mesh, object->displayList)) return;
     switch (object->renderMode) {
         case RENDER_VERTEX_ARRAYS:
             startFacesUnderLines();

@@ -7,7 +7,7 @@
 #include "bump/tangent_frames.h"
 #include "core/mesh_bounds.h"
 #include "core/obj_mesh.h"
-#include "render/render_modes.h"
+#include "render/buffer_objects.h"
 #include "render/weld.h"
 #include "shell/mesh_interface.h"
 

@@ -36,10 +36,10 @@ bool extensionListed(const char* list, const char* extension) {
     return false;
 }
 
-// The driver's entry point called name when it offers the extension, else null.
-template <typename Function>
-static Function lookUp(const char* name, bool offered) {
-    return offered ? reinterpret_cast<Function>(glFunctionAddress(name)) : nullptr;
+// The driver's entry point called name when it offers the extension, else null; the caller casts it
+// to the function's own type.
+static GlFunction lookUp(const char* name, bool offered) {
+    return offered ? glFunctionAddress(name) : nullptr;
 }
 
 static void writeExtensionList(const char* list) {
@@ -59,24 +59,29 @@ void loadExtensionsFromList(const char* list, ExtensionSet set) {
     if (withMultitexture) writeExtensionList(list);
 
     const bool buffers = extensionListed(list, "GL_ARB_vertex_buffer_object");
-    gl_entry::glBindBufferARB = lookUp<PFNGLBINDBUFFERARBPROC>("glBindBufferARB", buffers);
-    gl_entry::glBufferDataARB = lookUp<PFNGLBUFFERDATAARBPROC>("glBufferDataARB", buffers);
-    gl_entry::glBufferSubDataARB = lookUp<PFNGLBUFFERSUBDATAARBPROC>("glBufferSubDataARB", buffers);
-    gl_entry::glDeleteBuffersARB = lookUp<PFNGLDELETEBUFFERSARBPROC>("glDeleteBuffersARB", buffers);
-    gl_entry::glGenBuffersARB = lookUp<PFNGLGENBUFFERSARBPROC>("glGenBuffersARB", buffers);
+    gl_entry::glBindBufferARB = reinterpret_cast<PFNGLBINDBUFFERARBPROC>(lookUp("glBindBufferARB", buffers));
+    gl_entry::glBufferDataARB = reinterpret_cast<PFNGLBUFFERDATAARBPROC>(lookUp("glBufferDataARB", buffers));
+    gl_entry::glBufferSubDataARB =
+        reinterpret_cast<PFNGLBUFFERSUBDATAARBPROC>(lookUp("glBufferSubDataARB", buffers));
+    gl_entry::glDeleteBuffersARB =
+        reinterpret_cast<PFNGLDELETEBUFFERSARBPROC>(lookUp("glDeleteBuffersARB", buffers));
+    gl_entry::glGenBuffersARB = reinterpret_cast<PFNGLGENBUFFERSARBPROC>(lookUp("glGenBuffersARB", buffers));
     gl_entry::glGetBufferParameterivARB =
-        lookUp<PFNGLGETBUFFERPARAMETERIVARBPROC>("glGetBufferParameterivARB", buffers);
+        reinterpret_cast<PFNGLGETBUFFERPARAMETERIVARBPROC>(lookUp("glGetBufferParameterivARB", buffers));
     gl_entry::glGetBufferPointervARB =
-        lookUp<PFNGLGETBUFFERPOINTERVARBPROC>("glGetBufferPointervARB", buffers);
-    gl_entry::glGetBufferSubDataARB = lookUp<PFNGLGETBUFFERSUBDATAARBPROC>("glGetBufferSubDataARB", buffers);
-    gl_entry::glIsBufferARB = lookUp<PFNGLISBUFFERARBPROC>("glIsBufferARB", buffers);
-    gl_entry::glMapBufferARB = lookUp<PFNGLMAPBUFFERARBPROC>("glMapBufferARB", buffers);
-    gl_entry::glUnmapBufferARB = lookUp<PFNGLUNMAPBUFFERARBPROC>("glUnmapBufferARB", buffers);
+        reinterpret_cast<PFNGLGETBUFFERPOINTERVARBPROC>(lookUp("glGetBufferPointervARB", buffers));
+    gl_entry::glGetBufferSubDataARB =
+        reinterpret_cast<PFNGLGETBUFFERSUBDATAARBPROC>(lookUp("glGetBufferSubDataARB", buffers));
+    gl_entry::glIsBufferARB = reinterpret_cast<PFNGLISBUFFERARBPROC>(lookUp("glIsBufferARB", buffers));
+    gl_entry::glMapBufferARB = reinterpret_cast<PFNGLMAPBUFFERARBPROC>(lookUp("glMapBufferARB", buffers));
+    gl_entry::glUnmapBufferARB =
+        reinterpret_cast<PFNGLUNMAPBUFFERARBPROC>(lookUp("glUnmapBufferARB", buffers));
     if (withMultitexture) {
         const bool multitexture = extensionListed(list, "GL_ARB_multitexture");
-        gl_entry::glActiveTextureARB = lookUp<PFNGLACTIVETEXTUREARBPROC>("glActiveTextureARB", multitexture);
-        gl_entry::glClientActiveTextureARB =
-            lookUp<PFNGLCLIENTACTIVETEXTUREARBPROC>("glClientActiveTextureARB", multitexture);
+        gl_entry::glActiveTextureARB =
+            reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(lookUp("glActiveTextureARB", multitexture));
+        gl_entry::glClientActiveTextureARB = reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(
+            lookUp("glClientActiveTextureARB", multitexture));
     }
 
     // A missing extension ends the program: it could draw none of its meshes.

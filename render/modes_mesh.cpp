@@ -5,7 +5,9 @@
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 #include "readers/tokens_reader.h"
-#include "render/render_modes.h"
+#include "render/display_list.h"
+#include "render/requested_mode.h"
+#include "render/vertex_arrays.h"
 
 namespace modes_mesh {
 
@@ -21,16 +23,25 @@ static void meshDraw(int id);
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good. This stage has no buffer objects: a
 // request for them welds into vertex arrays. Modes other than 1, 2 and 3 change nothing.
 static void meshSetMode(int id, int renderMode) {
-    unsigned char mode;
-    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
-    if (!object || !weldForVertexArrays(&object->mesh, &object->welded)) return;
-    object->renderMode = RENDER_VERTEX_ARRAYS;
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    switch (requestedMode(renderMode)) {
+        case RENDER_DISPLAY_LIST:
+            if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
+                object->renderMode = RENDER_DISPLAY_LIST;
+            break;
+        case RENDER_VERTEX_ARRAYS:
+        case RENDER_BUFFER_OBJECTS:
+            if (weldForVertexArrays(&object->mesh, &object->welded))
+                object->renderMode = RENDER_VERTEX_ARRAYS;
+            break;
+    }
 }
 
 // Leaves all state as it found it.
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
-    if (!object || drawReadOrListed(*object)) return;
+    if (!object || drawAsReadOrFromDisplayList(object->renderMode, object->mesh, object->displayList)) return;
     if (object->renderMode == RENDER_VERTEX_ARRAYS) drawVertexArrays(object->welded);
 }
 

@@ -5,7 +5,11 @@
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 #include "readers/tokens_reader.h"
+#include "render/buffer_objects.h"
+#include "render/display_list.h"
 #include "render/gl_entry_points.h"
+#include "render/requested_mode.h"
+#include "render/vertex_arrays.h"
 
 namespace vbo_mesh {
 
@@ -23,9 +27,15 @@ static void meshDraw(int id);
 // goes into buffer objects, any other stays in vertex arrays. Modes other than 1, 2 and 3 change
 // nothing.
 static void meshSetMode(int id, int renderMode) {
-    unsigned char mode;
-    MeshObject* object = compileListOrFindMeshToWeld(registry, id, renderMode, meshDraw, &mode);
-    if (!object) return;
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    const unsigned char mode = requestedMode(renderMode);
+    if (mode == RENDER_DISPLAY_LIST) {
+        if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
+            object->renderMode = RENDER_DISPLAY_LIST;
+        return;
+    }
+    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
     loadExtensions(EXTENSIONS_BUFFER_OBJECTS);
     if (!weldForVertexArrays(&object->mesh, &object->welded)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;
@@ -39,7 +49,7 @@ static void meshSetMode(int id, int renderMode) {
 // Leaves all state as it found it, both buffer bindings at 0 included.
 static void meshDraw(int id) {
     MeshObject* object = meshFind(registry, id);
-    if (!object || drawReadOrListed(*object)) return;
+    if (!object || drawAsReadOrFromDisplayList(object->renderMode, object->mesh, object->displayList)) return;
     switch (object->renderMode) {
         case RENDER_VERTEX_ARRAYS: drawVertexArrays(object->welded); break;
         case RENDER_BUFFER_OBJECTS:

@@ -6,7 +6,7 @@
 
 #include "core/mesh_bounds.h"
 #include "core/obj_mesh.h"
-#include "render/render_modes.h"
+#include "render/buffer_objects.h"
 #include "render/weld.h"
 #include "shell/mesh_interface.h"
 

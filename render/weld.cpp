@@ -7,10 +7,9 @@
 #include "core/array_memory.h"
 
 // Gives back the room beyond count entries of size bytes; keeping the larger array is no fault.
-template <typename T>
-static T* shrinkArray(T* array, uint32_t count, size_t size) {
+static void* shrinkArray(void* array, uint32_t count, size_t size) {
     if (!array || count == 0) return array;
-    T* shrunk = static_cast<T*>(realloc(array, size_t(count) * size));
+    void* shrunk = realloc(array, size_t(count) * size);
     return shrunk ? shrunk : array;
 }
 
@@ -33,9 +32,9 @@ const char* weldMesh(TriangleMesh* mesh, WeldedMesh* welded, WeldFunction weld) 
         freeWeldedArrays(welded);
         return "there is not enough memory to weld it";
     }
-    welded->positions = shrinkArray(welded->positions, vertexCount, POSITION_BYTES);
-    welded->normals = shrinkArray(welded->normals, vertexCount, NORMAL_BYTES);
-    welded->texcoords = shrinkArray(welded->texcoords, vertexCount, TEXCOORD_BYTES);
+    welded->positions = static_cast<float*>(shrinkArray(welded->positions, vertexCount, POSITION_BYTES));
+    welded->normals = static_cast<float*>(shrinkArray(welded->normals, vertexCount, NORMAL_BYTES));
+    welded->texcoords = static_cast<float*>(shrinkArray(welded->texcoords, vertexCount, TEXCOORD_BYTES));
     welded->vertexCount = vertexCount;
     welded->indexCount = uint32_t(corners);
     freeTriangleMesh(mesh);

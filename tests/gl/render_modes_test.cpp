@@ -5,7 +5,7 @@
 // what the buffer objects hold, the GL state each draw leaves, the GL refusing a display list or a
 // buffer, and the extension check with extensions removed from Mesa's extension string for real.
 #define GL_GLEXT_PROTOTYPES 1
-#include "render/render_modes.h"
+#include "render/buffer_objects.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>

@@ -50,7 +50,7 @@
 #include "mesh_bench.h"
 #include "readers/tokens_reader.h"
 #include "render/gl_entry_points.h"
-#include "render/render_modes.h"
+#include "render/buffer_objects.h"
 #include "render/vbo_mesh.h"
 #include "render/weld.h"
 #include "shell/viewer.h"
