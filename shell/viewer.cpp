@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "core/process_memory.h"
 #include "shell/file_chooser.h"
 #include "shell/framing.h"
 #include "shell/gl_check.h"
@@ -55,8 +54,6 @@ MeshModule mesh = {};
 void bindMeshModule(const MeshModule& module) { mesh = module; }
 
 int runViewer(int argc, char** argv, const MeshModule& module) {
-    // The engine's memory policy (core/process_memory.h): a load's freed arrays serve the first frame.
-    keepFreedMemory();
     bindMeshModule(module);
     printf("%s", helpText);
     fflush(stdout);  // shown at once even when the console is a pipe or a file

@@ -3,7 +3,7 @@
 //
 // Writes read_bench's v/vt/vn sphere of 1,000,000 triangles into a temporary folder. Then, in each run
 // and for each of the two stages in turn, three measures, each in a fresh process, as a program's one
-// load of a mesh is (each child first keeps its freed memory, as the shell's runViewer does):
+// load of a mesh is (each child first keeps its freed memory, as each program's main does):
 // - the phases: a child process opens a window as the shell does and does what the program does after
 //   the name, in the program's order, through the functions its mesh module calls, each timed apart:
 //   the file read, the counting pass, the filling pass, the entry points, the weld, the tangent frames,
@@ -380,7 +380,7 @@ static ChildResult runChild(Measure measure, const Stage& stage, const char* pat
         setenv("PATH", noDialogs, 1);  // no dialog program there: the file chooser asks on the console
         g_result = &result;
         g_resultPipe = output[1];
-        keepFreedMemory();  // as the shell's runViewer does first
+        keepFreedMemory();  // as each program's main does first
         if (chdir(POLYVISTA_ASSETS_DIR) != 0) childFails("cannot enter %s", POLYVISTA_ASSETS_DIR);
         openBenchWindow("first_frame_bench");
         if (measure == PHASES) {
