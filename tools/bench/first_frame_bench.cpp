@@ -222,8 +222,8 @@ static const MeshModule PHASE_MODULE = {nullptr, nullptr, nullptr, drawPhaseMesh
 // The first frame as the shell draws it after the key, finished; the one mesh has id 1.
 static void drawFirstFrame(const MeshModule& module) {
     viewer::bindMeshModule(module);
-    viewer::objectIds[0] = 1;
-    viewer::objectCount = 1;
+    viewer::state.objects.ids[0] = 1;
+    viewer::state.objects.count = 1;
     viewer::display();
     glFinish();
 }
@@ -283,7 +283,7 @@ static void measurePhases(const Stage& stage, const char* path, ChildResult* r) 
     lap(TEXTURES);
     if (stage.bumpMapped) {
         computeLightColors(m.welded.positions, m.welded.normals, m.frames.tangents, m.frames.binormals,
-                           m.welded.vertexCount, viewer::lightPosition, m.frames.lightColors);
+                           m.welded.vertexCount, viewer::state.light.position, m.frames.lightColors);
     }
     lap(LIGHT);
     drawFirstFrame(PHASE_MODULE);
@@ -337,7 +337,7 @@ static void measureShell(const Stage& stage, ChildResult* r) {
     viewer::bindMeshModule(TIMED_MODULE);
     g_keyStart = now();
     viewer::keyboard('l', 0, 0);
-    if (viewer::objectCount != 1) childFails("the key L loaded no mesh");
+    if (viewer::state.objects.count != 1) childFails("the key L loaded no mesh");
     const double displayStart = now();
     const long faults = minorFaults();
     viewer::display();
