@@ -1,6 +1,12 @@
 // example_fan: the viewer shell with a mesh module that turns every polygon into a fan of triangles while
 // reading.
+#include "core/process_memory.h"
 #include "readers/fan_mesh.h"
 #include "shell/viewer.h"
 
-int main(int argc, char** argv) { return viewer::runViewer(argc, argv, fan_mesh::module); }
+// Freed memory stays with the process from the start, before anything large is allocated: the arrays
+// a load frees then serve the first frame without fresh page faults.
+int main(int argc, char** argv) {
+    keepFreedMemory();
+    return viewer::runViewer(argc, argv, fan_mesh::module);
+}

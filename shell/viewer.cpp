@@ -4,9 +4,9 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 
+#include <cassert>
 #include <cstdio>
 
-#include "core/process_memory.h"
 #include "shell/file_chooser.h"
 #include "shell/framing.h"
 #include "shell/gl_check.h"
@@ -25,21 +25,7 @@ const char helpText[] =
     "\n"
     "L       - Load Obj File\n";
 
-float lightPosition[4] = {0.0f, 10.0f, 0.0f, 1.0f};
-float rotationX = 0.001f;
-float rotationY = 0.001f;
-float panX = 0.0f;
-float panY = 0.0f;
-float zoom = 0.0f;
-float viewScale = 1.0f;
-
-int lastMouseX = 0;
-int lastMouseY = 0;
-bool leftButtonDown = false;
-bool trackButtonDown = false;
-
-int objectIds[MAX_OBJECTS] = {};
-int objectCount = 0;
+ViewerState state;  // the start values are the records' own, in viewer.h
 
 namespace {
 
@@ -55,8 +41,8 @@ MeshModule mesh = {};
 void bindMeshModule(const MeshModule& module) { mesh = module; }
 
 int runViewer(int argc, char** argv, const MeshModule& module) {
-    // The engine's memory policy (core/process_memory.h): a load's freed arrays serve the first frame.
-    keepFreedMemory();
+    assert(module.meshLoad && module.meshSetMode && module.meshLoadTextures && module.meshDraw &&
+           module.meshSetLightPosition);
     bindMeshModule(module);
     printf("%s", helpText);
     fflush(stdout);  // shown at once even when the console is a pipe or a file
@@ -94,116 +80,139 @@ void initGL() {
 }
 
 void reshape(int width, int height) {
+    assert(width >= 0 && height >= 0);
+    assert(state.camera.viewScale > 0.0f);
     if (height == 0) height = 1;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(FIELD_OF_VIEW_DEGREES, static_cast<double>(width) / height, NEAR_DISTANCE * viewScale,
-                   FAR_DISTANCE * viewScale);
+    gluPerspective(FIELD_OF_VIEW_DEGREES, static_cast<double>(width) / height,
+                   NEAR_DISTANCE * state.camera.viewScale, FAR_DISTANCE * state.camera.viewScale);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
 
 void applyCamera() {
+    const Camera& camera = state.camera;
     glLoadIdentity();
     gluLookAt(EYE_X, EYE_Y, EYE_Z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    glTranslatef(panX, panY, zoom);
-    glRotatef(rotationX, 1.0f, 0.0f, 0.0f);
-    glRotatef(rotationY, 0.0f, 1.0f, 0.0f);
+    glTranslatef(camera.panX, camera.panY, camera.zoom);
+    glRotatef(camera.rotationX, 1.0f, 0.0f, 0.0f);
+    glRotatef(camera.rotationY, 0.0f, 1.0f, 0.0f);
 }
 
 void display() {
+    const Objects& objects = state.objects;
+    const float* light = state.light.position;
+    assert(objects.count >= 0 && objects.count <= MAX_OBJECTS);
+    assert(objects.count == 0 || mesh.meshDraw);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     applyCamera();
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    for (int i = 0; i < objectCount; ++i) mesh.meshDraw(objectIds[i]);
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    for (int i = 0; i < objects.count; ++i) mesh.meshDraw(objects.ids[i]);
     glPushMatrix();
-    glTranslatef(lightPosition[0], lightPosition[1], lightPosition[2]);
+    glTranslatef(light[0], light[1], light[2]);
     glutSolidSphere(0.2f, 10, 10);
     glPopMatrix();
     glCheck("display");
     glutSwapBuffers();
 }
 
-void mouseButton(int button, int state, int x, int y) {
+void mouseButton(int button, int buttonState, int x, int y) {
+    assert(buttonState == GLUT_DOWN || buttonState == GLUT_UP);
+    Mouse& mouse = state.mouse;
     const bool isTrackButton = button == GLUT_MIDDLE_BUTTON || button == GLUT_RIGHT_BUTTON;
-    if (state == GLUT_DOWN) {
-        lastMouseX = x;
-        lastMouseY = y;
-        if (button == GLUT_LEFT_BUTTON) leftButtonDown = true;
-        if (isTrackButton) trackButtonDown = true;
+    if (buttonState == GLUT_DOWN) {
+        mouse.lastX = x;
+        mouse.lastY = y;
+        if (button == GLUT_LEFT_BUTTON) mouse.leftButtonDown = true;
+        if (isTrackButton) mouse.trackButtonDown = true;
     } else {
-        if (button == GLUT_LEFT_BUTTON) leftButtonDown = false;
-        if (isTrackButton) trackButtonDown = false;
+        if (button == GLUT_LEFT_BUTTON) mouse.leftButtonDown = false;
+        if (isTrackButton) mouse.trackButtonDown = false;
     }
     glutPostRedisplay();
 }
 
 void mouseMotion(int x, int y) {
-    const int dx = x - lastMouseX;
-    const int dy = y - lastMouseY;
-    if (leftButtonDown && trackButtonDown) {
-        zoom += ZOOM_UNITS_PER_PIXEL * viewScale * dx;
-    } else if (leftButtonDown) {
-        rotationX += ROTATE_DEGREES_PER_PIXEL * dy;
-        rotationY += ROTATE_DEGREES_PER_PIXEL * dx;
-    } else if (trackButtonDown) {
-        panX += TRACK_UNITS_PER_PIXEL * viewScale * dx;
-        panY -= TRACK_UNITS_PER_PIXEL * viewScale * dy;
+    Mouse& mouse = state.mouse;
+    Camera& camera = state.camera;
+    const int dx = x - mouse.lastX;
+    const int dy = y - mouse.lastY;
+    if (mouse.leftButtonDown && mouse.trackButtonDown) {
+        camera.zoom += ZOOM_UNITS_PER_PIXEL * camera.viewScale * dx;
+    } else if (mouse.leftButtonDown) {
+        camera.rotationX += ROTATE_DEGREES_PER_PIXEL * dy;
+        camera.rotationY += ROTATE_DEGREES_PER_PIXEL * dx;
+    } else if (mouse.trackButtonDown) {
+        camera.panX += TRACK_UNITS_PER_PIXEL * camera.viewScale * dx;
+        camera.panY -= TRACK_UNITS_PER_PIXEL * camera.viewScale * dy;
     }
-    lastMouseX = x;
-    lastMouseY = y;
+    mouse.lastX = x;
+    mouse.lastY = y;
     glutPostRedisplay();
 }
 
 namespace {
 
-// Chooses a file and loads it; a load that returns no id takes no slot.
+// Chooses a file and loads it; a load that returns no id takes no slot. Called only while fewer than
+// MAX_OBJECTS objects are loaded, so the new id has a slot.
 void loadChosenFile() {
+    Objects& objects = state.objects;
+    assert(objects.count < MAX_OBJECTS);
+    assert(mesh.meshLoad && mesh.meshSetMode && mesh.meshLoadTextures);
     char path[CHOSEN_PATH_SIZE];
     if (!chooseFile(path)) return;
     const int id = mesh.meshLoad(path);
     if (id == 0) return;
+    assert(id > 0);  // the only ids stored are those meshLoad hands out
     mesh.meshSetMode(id, RENDER_BUFFER_OBJECTS);
     mesh.meshLoadTextures(id, "bump.tga", "base.tga");
-    objectIds[objectCount++] = id;
+    objects.ids[objects.count++] = id;
 }
 
 }  // namespace
 
 void frameLoadedMeshes() {
+    const Objects& objects = state.objects;
+    Camera& camera = state.camera;
+    assert(objects.count >= 0 && objects.count <= MAX_OBJECTS);
     if (!mesh.meshBounds) return;
     BoundingSphere scene;
-    for (int i = 0; i < objectCount; ++i) {
+    for (int i = 0; i < objects.count; ++i) {
         BoundingSphere sphere;
-        if (mesh.meshBounds(objectIds[i], sphere.centre, &sphere.radius)) scene = mergeSpheres(scene, sphere);
+        if (!mesh.meshBounds(objects.ids[i], sphere.centre, &sphere.radius)) continue;
+        scene = mergeSpheres(scene, sphere);
     }
     // The window's size is the viewport that reshape set last.
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const int width = viewport[2], height = viewport[3] > 0 ? viewport[3] : 1;
+    const double aspect = static_cast<double>(width) / height;
     CameraFraming framing;
-    if (!frameSphere(scene, rotationX, rotationY, static_cast<double>(width) / height, &framing)) return;
-    panX = framing.panX;
-    panY = framing.panY;
-    zoom = framing.zoom;
-    viewScale = framing.viewScale;
+    if (!frameSphere(scene, camera.rotationX, camera.rotationY, aspect, &framing)) return;
+    camera.panX = framing.panX;
+    camera.panY = framing.panY;
+    camera.zoom = framing.zoom;
+    camera.viewScale = framing.viewScale;
     reshape(width, height);  // the near and far distances follow viewScale
 }
 
 void keyboard(unsigned char key, int, int) {
-    if ((key == 'L' || key == 'l') && objectCount < MAX_OBJECTS) loadChosenFile();
+    assert(mesh.meshSetLightPosition);
+    float* light = state.light.position;
+    if ((key == 'L' || key == 'l') && state.objects.count < MAX_OBJECTS) loadChosenFile();
     if (key == 'f' || key == 'F') frameLoadedMeshes();
     switch (key) {
-        case 'w': lightPosition[2] += LIGHT_STEP; break;
-        case 's': lightPosition[2] -= LIGHT_STEP; break;
-        case 'd': lightPosition[0] += LIGHT_STEP; break;
-        case 'a': lightPosition[0] -= LIGHT_STEP; break;
-        case 'q': lightPosition[1] += LIGHT_STEP; break;
-        case 'e': lightPosition[1] -= LIGHT_STEP; break;
+        case 'w': light[2] += LIGHT_STEP; break;
+        case 's': light[2] -= LIGHT_STEP; break;
+        case 'd': light[0] += LIGHT_STEP; break;
+        case 'a': light[0] -= LIGHT_STEP; break;
+        case 'q': light[1] += LIGHT_STEP; break;
+        case 'e': light[1] -= LIGHT_STEP; break;
         default: break;
     }
-    mesh.meshSetLightPosition(lightPosition[0], lightPosition[1], lightPosition[2]);
+    mesh.meshSetLightPosition(light[0], light[1], light[2]);
     glutPostRedisplay();
 }
 

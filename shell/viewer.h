@@ -17,40 +17,72 @@ constexpr float FAR_DISTANCE = 500.0f;
 
 extern const char helpText[];
 
-// Camera and light, changed by the input callbacks and read by display.
-extern float lightPosition[4];
-extern float rotationX;
-extern float rotationY;
-extern float panX;
-extern float panY;
-extern float zoom;
-// 1 until the framing key frames a scene; then the framed distance over the start one. The near and
-// far distances and the track and zoom steps are multiplied by it.
-extern float viewScale;
+// The camera: the scene's rotation about x and then y (degrees), its track and its zoom (scene units).
+struct Camera {
+    float rotationX = 0.001f;
+    float rotationY = 0.001f;
+    float panX = 0.0f;
+    float panY = 0.0f;
+    float zoom = 0.0f;
+    // 1 until the framing key frames a scene; then the framed distance over the start one (always > 0).
+    // The near and far distances and the track and zoom steps are multiplied by it.
+    float viewScale = 1.0f;
+};
 
-// Mouse state: the position of the last press or drag event and the held buttons.
-extern int lastMouseX;
-extern int lastMouseY;
-extern bool leftButtonDown;
-extern bool trackButtonDown;  // middle or right: one flag for both
+// The light: its position in scene coordinates, w 1 (a point light).
+struct Light {
+    float position[4] = {0.0f, 10.0f, 0.0f, 1.0f};
+};
 
-// Ids of the loaded objects in load order.
-extern int objectIds[MAX_OBJECTS];
-extern int objectCount;
+// The mouse: the position of the last press or drag event and the held buttons.
+struct Mouse {
+    int lastX = 0;
+    int lastY = 0;
+    bool leftButtonDown = false;
+    bool trackButtonDown = false;  // middle or right: one flag for both
+};
 
-// Makes module the mesh module that the callbacks drive.
+// The loaded objects in load order: count ids (0 to MAX_OBJECTS). The shell stores only ids that
+// meshLoad returned (> 0).
+struct Objects {
+    int ids[MAX_OBJECTS] = {};
+    int count = 0;
+};
+
+// What the shell keeps between its callbacks: the input callbacks change it and display reads it.
+struct ViewerState {
+    Camera camera;
+    Light light;
+    Mouse mouse;
+    Objects objects;
+};
+
+// The shell's state, with the start values above. Constant initialised: it holds them before any code
+// of the program runs.
+extern ViewerState state;
+
+// Makes module the mesh module that the callbacks drive. A module is bound before any callback runs,
+// with the operations that callback calls: display meshDraw (when an object is loaded), keyboard
+// meshSetLightPosition, the load key also meshLoad, meshSetMode and meshLoadTextures; meshBounds may be
+// null.
 void bindMeshModule(const MeshModule& module);
 
-// Program entry: prints the help text, opens the window and runs the GLUT loop (never returns).
+// Program entry: prints the help text, opens the window and runs the GLUT loop (never returns). module
+// provides the five operations; its meshBounds may be null.
 int runViewer(int argc, char** argv, const MeshModule& module);
 
 void initGL();
+// width and height as GLUT reports the window's size (>= 0); a height of 0 counts as 1.
 void reshape(int width, int height);
 void applyCamera();
+// One frame: the camera, the light, every loaded object in load order through meshDraw, the light
+// marker. state.objects.count is 0 to MAX_OBJECTS.
 void display();
 
-void mouseButton(int button, int state, int x, int y);
+// buttonState is GLUT_DOWN or GLUT_UP.
+void mouseButton(int button, int buttonState, int x, int y);
 void mouseMotion(int x, int y);
+// The load key stores an id only while fewer than MAX_OBJECTS objects are loaded.
 void keyboard(unsigned char key, int x, int y);
 
 // The framing key (f or F, beyond the listed keys): keeps the rotation and sets zoom and track so that

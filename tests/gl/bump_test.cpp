@@ -125,15 +125,15 @@ int loadAs(const Stage& stage, const std::string& text, int mode) {
 // them, with the light given to the module (meshSetLightPosition) and to the shell first.
 Image frameOf(const Stage& stage, const std::vector<int>& ids, const float light[3]) {
     viewer::bindMeshModule(*stage.module);
-    for (size_t i = 0; i < ids.size(); ++i) viewer::objectIds[i] = ids[i];
-    viewer::objectCount = int(ids.size());
-    std::copy(light, light + 3, viewer::lightPosition);
+    for (size_t i = 0; i < ids.size(); ++i) viewer::state.objects.ids[i] = ids[i];
+    viewer::state.objects.count = int(ids.size());
+    std::copy(light, light + 3, viewer::state.light.position);
     stage.module->meshSetLightPosition(light[0], light[1], light[2]);
     viewer::initGL();
     viewer::reshape(WIDTH, HEIGHT);
     const std::string errors = standardErrorOf([] { viewer::display(); });
     EXPECT_EQ(errors, "") << stage.name << " drawing its frame";
-    viewer::objectCount = 0;
+    viewer::state.objects.count = 0;
     return readPicture();
 }
 
@@ -461,11 +461,11 @@ TEST_F(TangentStages, EveryFrameLineOnTheSideOfTheTowerThatFacesTheCameraShowsOv
     TANGENTS.module->meshSetMode(id, RENDER_BUFFER_OBJECTS);
     ASSERT_EQ(tangentsMode(id), RENDER_BUFFER_OBJECTS);
     // Near the tower, so that a line of 0.2 units is some 4 pixels long.
-    viewer::zoom = 40;
+    viewer::state.camera.zoom = 40;
     const Image withMesh = frameOf(TANGENTS, {id}, START_LIGHT);
 
     const tangents_mesh::MeshObject& object = *tangents_mesh::findMeshObject(id);
-    const float eye[3] = {0, float(viewer::EYE_Y), float(viewer::EYE_Z) - viewer::zoom};
+    const float eye[3] = {0, float(viewer::EYE_Y), float(viewer::EYE_Z) - viewer::state.camera.zoom};
     std::vector<float> positions, normals, tangents, binormals;
     for (uint32_t k = 0; k < object.welded.vertexCount; ++k) {
         const float* p = object.welded.positions + 3 * k;
@@ -484,7 +484,7 @@ TEST_F(TangentStages, EveryFrameLineOnTheSideOfTheTowerThatFacesTheCameraShowsOv
     drawTangentFrames(positions.data(), normals.data(), tangents.data(), binormals.data(),
                       uint32_t(positions.size() / 3));
     const Image linesAlone = readPicture();
-    viewer::zoom = 0;
+    viewer::state.camera.zoom = 0;
     saveShot(withMesh, "bump-tower-frames");
     saveShot(linesAlone, "bump-tower-frames-alone");
 

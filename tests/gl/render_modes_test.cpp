@@ -192,8 +192,8 @@ void hideMarker(Image& picture) {
 // draws then compare. Expects the frame to print nothing (no GL error either).
 Image frameOf(const Stage& stage, const std::vector<int>& ids, bool textured = false) {
     viewer::bindMeshModule(*stage.module);
-    for (size_t i = 0; i < ids.size(); ++i) viewer::objectIds[i] = ids[i];
-    viewer::objectCount = static_cast<int>(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) viewer::state.objects.ids[i] = ids[i];
+    viewer::state.objects.count = static_cast<int>(ids.size());
     viewer::initGL();
     viewer::reshape(WIDTH, HEIGHT);
     glNormal3f(0.0f, 0.0f, 1.0f);
@@ -207,7 +207,7 @@ Image frameOf(const Stage& stage, const std::vector<int>& ids, bool textured = f
     EXPECT_EQ(errors, "") << stage.name << " drawing its frame";
     glDisable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
-    viewer::objectCount = 0;
+    viewer::state.objects.count = 0;
     Image picture = readPicture();
     if (textured) hideMarker(picture);
     return picture;

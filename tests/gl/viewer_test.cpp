@@ -28,36 +28,20 @@ namespace {
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
 
-// The shell's globals as the program starts, taken before any test runs: they are constant
-// initialised, so they already hold their first values during this file's dynamic initialisation.
-struct StartState {
-    float light[4];
-    float rotationX, rotationY, panX, panY, zoom;
-    bool leftButtonDown, trackButtonDown;
-    int objectCount;
-};
-const StartState startState = {
-    {viewer::lightPosition[0], viewer::lightPosition[1], viewer::lightPosition[2], viewer::lightPosition[3]},
-    viewer::rotationX,
-    viewer::rotationY,
-    viewer::panX,
-    viewer::panY,
-    viewer::zoom,
-    viewer::leftButtonDown,
-    viewer::trackButtonDown,
-    viewer::objectCount,
-};
+// The shell's state as the program starts, taken before any test runs: it is constant initialised,
+// so it already holds its first values during this file's dynamic initialisation.
+const viewer::ViewerState startState = viewer::state;
 
 struct Camera {
     float rotationX, rotationY, panX, panY, zoom;
 };
 
 void setCamera(const Camera& camera) {
-    viewer::rotationX = camera.rotationX;
-    viewer::rotationY = camera.rotationY;
-    viewer::panX = camera.panX;
-    viewer::panY = camera.panY;
-    viewer::zoom = camera.zoom;
+    viewer::state.camera.rotationX = camera.rotationX;
+    viewer::state.camera.rotationY = camera.rotationY;
+    viewer::state.camera.panX = camera.panX;
+    viewer::state.camera.panY = camera.panY;
+    viewer::state.camera.zoom = camera.zoom;
 }
 
 CameraModel modelOf(const Camera& camera) {
@@ -71,20 +55,22 @@ CameraModel modelOf(const Camera& camera) {
 }
 
 void setLight(float x, float y, float z) {
-    viewer::lightPosition[0] = x;
-    viewer::lightPosition[1] = y;
-    viewer::lightPosition[2] = z;
-    viewer::lightPosition[3] = 1.0f;
+    viewer::state.light.position[0] = x;
+    viewer::state.light.position[1] = y;
+    viewer::state.light.position[2] = z;
+    viewer::state.light.position[3] = 1.0f;
 }
 
 void setObjects(const std::vector<int>& ids) {
-    for (int i = 0; i < viewer::MAX_OBJECTS; ++i) viewer::objectIds[i] = -1;  // marks untouched slots
-    for (size_t i = 0; i < ids.size(); ++i) viewer::objectIds[i] = ids[i];
-    viewer::objectCount = static_cast<int>(ids.size());
+    viewer::Objects& objects = viewer::state.objects;
+    for (int i = 0; i < viewer::MAX_OBJECTS; ++i) objects.ids[i] = -1;  // marks untouched slots
+    for (size_t i = 0; i < ids.size(); ++i) objects.ids[i] = ids[i];
+    objects.count = static_cast<int>(ids.size());
 }
 
 std::vector<int> loadedObjects() {
-    return std::vector<int>(viewer::objectIds, viewer::objectIds + viewer::objectCount);
+    const viewer::Objects& objects = viewer::state.objects;
+    return std::vector<int>(objects.ids, objects.ids + objects.count);
 }
 
 // --- A mesh module of the test: it logs every operation the shell asks of it, in order. ---------
@@ -243,7 +229,7 @@ class ViewerGL : public ::testing::Test {
         ASSERT_TRUE(windowCreated) << "these tests need an X server named by DISPLAY";
         recorder = Recorder();
         viewer::bindMeshModule(recordingModule);
-        viewer::viewScale = 1.0f;  // as at the start, before any framing
+        viewer::state.camera.viewScale = 1.0f;  // as at the start, before any framing
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -259,15 +245,16 @@ int ViewerGL::window = 0;
 // --- Start state and fixed GL state. -------------------------------------------------------------------
 
 TEST(ViewerStartState, CameraLightAndInputStartAtRest) {
-    expectVector4(startState.light, 0.0f, 10.0f, 0.0f, 1.0f);
-    EXPECT_FLOAT_EQ(startState.rotationX, 0.001f);
-    EXPECT_FLOAT_EQ(startState.rotationY, 0.001f);
-    EXPECT_EQ(startState.panX, 0.0f);
-    EXPECT_EQ(startState.panY, 0.0f);
-    EXPECT_EQ(startState.zoom, 0.0f);
-    EXPECT_FALSE(startState.leftButtonDown);
-    EXPECT_FALSE(startState.trackButtonDown);
-    EXPECT_EQ(startState.objectCount, 0);
+    expectVector4(startState.light.position, 0.0f, 10.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(startState.camera.rotationX, 0.001f);
+    EXPECT_FLOAT_EQ(startState.camera.rotationY, 0.001f);
+    EXPECT_EQ(startState.camera.panX, 0.0f);
+    EXPECT_EQ(startState.camera.panY, 0.0f);
+    EXPECT_EQ(startState.camera.zoom, 0.0f);
+    EXPECT_EQ(startState.camera.viewScale, 1.0f);
+    EXPECT_FALSE(startState.mouse.leftButtonDown);
+    EXPECT_FALSE(startState.mouse.trackButtonDown);
+    EXPECT_EQ(startState.objects.count, 0);
 }
 
 TEST_F(ViewerGL, InitGLSetsTheFixedStateAndLeavesTheRestAtDefaults) {
@@ -395,7 +382,8 @@ TEST_F(ViewerGL, ReshapeSetsViewportAndPerspectiveAndReturnsToIdentityModelview)
 
 TEST_F(ViewerGL, ApplyCameraBuildsTheModelviewFromTheCameraValues) {
     const Camera cases[] = {
-        {startState.rotationX, startState.rotationY, startState.panX, startState.panY, startState.zoom},
+        {startState.camera.rotationX, startState.camera.rotationY, startState.camera.panX,
+         startState.camera.panY, startState.camera.zoom},
         {0.0f, 0.0f, 3.0f, -4.0f, 12.5f},
         // Both rotations at once: rotating about x first and then y differs from the other order.
         {35.0f, -70.0f, 0.0f, 0.0f, 0.0f},
@@ -498,10 +486,10 @@ TEST_F(ViewerGL, MouseSequencesMoveTheCameraAndTrackTheButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setCamera(start);
-        viewer::lastMouseX = -1000;
-        viewer::lastMouseY = -1000;
-        viewer::leftButtonDown = false;
-        viewer::trackButtonDown = false;
+        viewer::state.mouse.lastX = -1000;
+        viewer::state.mouse.lastY = -1000;
+        viewer::state.mouse.leftButtonDown = false;
+        viewer::state.mouse.trackButtonDown = false;
 
         for (const MouseEvent& event : c.events) {
             if (event.kind == MouseEvent::Move) {
@@ -513,15 +501,15 @@ TEST_F(ViewerGL, MouseSequencesMoveTheCameraAndTrackTheButtons) {
         }
 
         const Expected& e = c.expected;
-        EXPECT_NEAR(viewer::rotationX, start.rotationX + e.rotationX, 1e-4);
-        EXPECT_NEAR(viewer::rotationY, start.rotationY + e.rotationY, 1e-4);
-        EXPECT_NEAR(viewer::panX, start.panX + e.panX, 1e-4);
-        EXPECT_NEAR(viewer::panY, start.panY + e.panY, 1e-4);
-        EXPECT_NEAR(viewer::zoom, start.zoom + e.zoom, 1e-4);
-        EXPECT_EQ(viewer::lastMouseX, e.lastX);
-        EXPECT_EQ(viewer::lastMouseY, e.lastY);
-        EXPECT_EQ(viewer::leftButtonDown, e.left);
-        EXPECT_EQ(viewer::trackButtonDown, e.track);
+        EXPECT_NEAR(viewer::state.camera.rotationX, start.rotationX + e.rotationX, 1e-4);
+        EXPECT_NEAR(viewer::state.camera.rotationY, start.rotationY + e.rotationY, 1e-4);
+        EXPECT_NEAR(viewer::state.camera.panX, start.panX + e.panX, 1e-4);
+        EXPECT_NEAR(viewer::state.camera.panY, start.panY + e.panY, 1e-4);
+        EXPECT_NEAR(viewer::state.camera.zoom, start.zoom + e.zoom, 1e-4);
+        EXPECT_EQ(viewer::state.mouse.lastX, e.lastX);
+        EXPECT_EQ(viewer::state.mouse.lastY, e.lastY);
+        EXPECT_EQ(viewer::state.mouse.leftButtonDown, e.left);
+        EXPECT_EQ(viewer::state.mouse.trackButtonDown, e.track);
     }
 }
 
@@ -560,20 +548,20 @@ TEST_F(ViewerGL, LightKeysMoveTheLightAndEveryKeyPassesItToTheMesh) {
 
         viewer::keyboard(c.key, 5, 5);
 
-        EXPECT_NEAR(viewer::lightPosition[0], c.x, 1e-6);
-        EXPECT_NEAR(viewer::lightPosition[1], c.y, 1e-6);
-        EXPECT_NEAR(viewer::lightPosition[2], c.z, 1e-6);
-        EXPECT_EQ(viewer::lightPosition[3], 1.0f);
+        EXPECT_NEAR(viewer::state.light.position[0], c.x, 1e-6);
+        EXPECT_NEAR(viewer::state.light.position[1], c.y, 1e-6);
+        EXPECT_NEAR(viewer::state.light.position[2], c.z, 1e-6);
+        EXPECT_EQ(viewer::state.light.position[3], 1.0f);
         EXPECT_EQ(recorder.calls, std::vector<std::string>{format("light %.2f %.2f %.2f", c.x, c.y, c.z)});
-        EXPECT_EQ(viewer::objectCount, 0);
+        EXPECT_EQ(viewer::state.objects.count, 0);
     }
 
     // Steps add up from wherever the light is.
     setLight(0.0f, 0.0f, 0.0f);
     for (unsigned char key : std::string("wwwwwddq")) viewer::keyboard(key, 0, 0);
-    EXPECT_NEAR(viewer::lightPosition[0], 0.4f, 1e-5);
-    EXPECT_NEAR(viewer::lightPosition[1], 0.2f, 1e-5);
-    EXPECT_NEAR(viewer::lightPosition[2], 1.0f, 1e-5);
+    EXPECT_NEAR(viewer::state.light.position[0], 0.4f, 1e-5);
+    EXPECT_NEAR(viewer::state.light.position[1], 0.2f, 1e-5);
+    EXPECT_NEAR(viewer::state.light.position[2], 1.0f, 1e-5);
 }
 
 TEST_F(ViewerGL, LoadKeyLoadsTheChosenFileAndKeepsOnlyObjectsThatLoaded) {
@@ -603,8 +591,8 @@ TEST_F(ViewerGL, LoadKeyLoadsTheChosenFileAndKeepsOnlyObjectsThatLoaded) {
     };
     EXPECT_EQ(recorder.calls, expected);
     EXPECT_EQ(loadedObjects(), (std::vector<int>{11, 12, 4, 9}));
-    EXPECT_EQ(viewer::objectIds[4], -1) << "the failed load must not have written a slot";
-    expectVector4(viewer::lightPosition, 1.0f, 2.0f, 3.0f, 1.0f);
+    EXPECT_EQ(viewer::state.objects.ids[4], -1) << "the failed load must not have written a slot";
+    expectVector4(viewer::state.light.position, 1.0f, 2.0f, 3.0f, 1.0f);
 }
 
 TEST_F(ViewerGL, LoadKeyStopsAskingOnceTwentyObjectsAreLoaded) {
@@ -677,13 +665,13 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
 
         EXPECT_EQ(recorder.calls,
                   (std::vector<std::string>{"bounds 3", "bounds 7", "bounds 5", "light 1.00 2.00 3.00"}));
-        EXPECT_EQ(viewer::rotationX, start.rotationX);
-        EXPECT_EQ(viewer::rotationY, start.rotationY);
-        EXPECT_FLOAT_EQ(viewer::panX, expected.panX);
-        EXPECT_FLOAT_EQ(viewer::panY, expected.panY);
-        EXPECT_FLOAT_EQ(viewer::zoom, expected.zoom);
-        EXPECT_FLOAT_EQ(viewer::viewScale, expected.viewScale);
-        expectVector4(viewer::lightPosition, 1.0f, 2.0f, 3.0f, 1.0f);
+        EXPECT_EQ(viewer::state.camera.rotationX, start.rotationX);
+        EXPECT_EQ(viewer::state.camera.rotationY, start.rotationY);
+        EXPECT_FLOAT_EQ(viewer::state.camera.panX, expected.panX);
+        EXPECT_FLOAT_EQ(viewer::state.camera.panY, expected.panY);
+        EXPECT_FLOAT_EQ(viewer::state.camera.zoom, expected.zoom);
+        EXPECT_FLOAT_EQ(viewer::state.camera.viewScale, expected.viewScale);
+        expectVector4(viewer::state.light.position, 1.0f, 2.0f, 3.0f, 1.0f);
         // The projection follows at once: the near and far distances grow with the framed distance.
         double nearDistance = 0, farDistance = 0;
         projectionDistances(nearDistance, farDistance);
@@ -701,18 +689,21 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
     double nearDistance = 0, farDistance = 0;
     projectionDistances(nearDistance, farDistance);
     EXPECT_NEAR(nearDistance / (0.01 * expected.viewScale), 1.0, 1e-3);
-    viewer::leftButtonDown = false;
-    viewer::trackButtonDown = true;
-    viewer::lastMouseX = 100;
-    viewer::lastMouseY = 100;
+    viewer::state.mouse.leftButtonDown = false;
+    viewer::state.mouse.trackButtonDown = true;
+    viewer::state.mouse.lastX = 100;
+    viewer::state.mouse.lastY = 100;
     viewer::mouseMotion(110, 95);
-    EXPECT_NEAR(viewer::panX, expected.panX + 2.0f * expected.viewScale, 1e-4 * expected.viewScale);
-    EXPECT_NEAR(viewer::panY, expected.panY + 1.0f * expected.viewScale, 1e-4 * expected.viewScale);
-    viewer::leftButtonDown = true;
+    EXPECT_NEAR(viewer::state.camera.panX, expected.panX + 2.0f * expected.viewScale,
+                1e-4 * expected.viewScale);
+    EXPECT_NEAR(viewer::state.camera.panY, expected.panY + 1.0f * expected.viewScale,
+                1e-4 * expected.viewScale);
+    viewer::state.mouse.leftButtonDown = true;
     viewer::mouseMotion(90, 95);
-    EXPECT_NEAR(viewer::zoom, expected.zoom - 4.0f * expected.viewScale, 1e-4 * expected.viewScale);
-    viewer::trackButtonDown = false;
-    viewer::leftButtonDown = false;
+    EXPECT_NEAR(viewer::state.camera.zoom, expected.zoom - 4.0f * expected.viewScale,
+                1e-4 * expected.viewScale);
+    viewer::state.mouse.trackButtonDown = false;
+    viewer::state.mouse.leftButtonDown = false;
 }
 
 TEST_F(ViewerGL, FrameKeyChangesNothingWithoutBounds) {
@@ -755,10 +746,10 @@ TEST_F(ViewerGL, FrameKeyChangesNothingWithoutBounds) {
         viewer::keyboard('f', 0, 0);
 
         EXPECT_EQ(recorder.calls, c.calls);
-        EXPECT_EQ(viewer::panX, start.panX);
-        EXPECT_EQ(viewer::panY, start.panY);
-        EXPECT_EQ(viewer::zoom, start.zoom);
-        EXPECT_EQ(viewer::viewScale, 1.0f);
+        EXPECT_EQ(viewer::state.camera.panX, start.panX);
+        EXPECT_EQ(viewer::state.camera.panY, start.panY);
+        EXPECT_EQ(viewer::state.camera.zoom, start.zoom);
+        EXPECT_EQ(viewer::state.camera.viewScale, 1.0f);
         double after[16];
         glGetDoublev(GL_PROJECTION_MATRIX, after);
         expectMatrixNear(after, before, 0.0);
@@ -773,7 +764,7 @@ TEST_F(ViewerGL, DisplayDrawsTheObjectsInLoadOrderUnderTheCameraAndTheLight) {
     setCamera(camera);
     setLight(3.0f, 4.0f, 5.0f);
     setObjects({5, 2, 8, 99});
-    viewer::objectCount = 3;  // 99 sits past the loaded objects
+    viewer::state.objects.count = 3;  // 99 sits past the loaded objects
     viewer::initGL();
     viewer::reshape(WIDTH, HEIGHT);
 
@@ -783,7 +774,7 @@ TEST_F(ViewerGL, DisplayDrawsTheObjectsInLoadOrderUnderTheCameraAndTheLight) {
     double cameraMatrix[16];
     modelviewMatrix(modelOf(camera), cameraMatrix);
     double eyeLight[4];
-    transform(cameraMatrix, viewer::lightPosition, eyeLight);
+    transform(cameraMatrix, viewer::state.light.position, eyeLight);
     for (size_t i = 0; i < recorder.drawnIds.size(); ++i) {
         SCOPED_TRACE(format("draw of object %d", recorder.drawnIds[i]));
         expectMatrixNear(recorder.modelviewAtDraw[i].data(), cameraMatrix, 1e-4);
@@ -795,7 +786,7 @@ TEST_F(ViewerGL, DisplayDrawsTheObjectsInLoadOrderUnderTheCameraAndTheLight) {
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(stored[k], eyeLight[k], 1e-3);
 
     recorder = Recorder();
-    viewer::objectCount = 0;
+    viewer::state.objects.count = 0;
     viewer::display();
     EXPECT_TRUE(recorder.drawnIds.empty());
 }

@@ -158,7 +158,7 @@ static void runPasses(PassFigures* f, const PassArrays& arrays, bool check) {
 
     start = now();
     computeLightColors(welded.positions, arrays.normals, arrays.tangents, arrays.binormals, v,
-                       viewer::lightPosition, arrays.lightColors);
+                       viewer::state.light.position, arrays.lightColors);
     f->steps[LIGHT_COLORS].seconds.push_back(now() - start);
 
     // As example_bumpmap's conversion calls it: the welded normals replaced by the computed ones, the
@@ -313,10 +313,10 @@ static void measureTextures(int id, int runs, GlFigures* f) {
 
 // The light moved as a key press moves it, and meshSetLightPosition called as the shell then calls it.
 static double changeLight(int press) {
-    viewer::lightPosition[0] += press % 2 ? -LIGHT_KEY_STEP : LIGHT_KEY_STEP;
+    float* light = viewer::state.light.position;
+    light[0] += press % 2 ? -LIGHT_KEY_STEP : LIGHT_KEY_STEP;
     double start = now();
-    bumpmap_mesh::module.meshSetLightPosition(viewer::lightPosition[0], viewer::lightPosition[1],
-                                              viewer::lightPosition[2]);
+    bumpmap_mesh::module.meshSetLightPosition(light[0], light[1], light[2]);
     return now() - start;
 }
 

@@ -3,7 +3,7 @@
 //
 // Writes read_bench's v/vt/vn sphere of 1,000,000 triangles into a temporary folder. Then, in each run
 // and for each of the two stages in turn, three measures, each in a fresh process, as a program's one
-// load of a mesh is (each child first keeps its freed memory, as the shell's runViewer does):
+// load of a mesh is (each child first keeps its freed memory, as each program's main does):
 // - the phases: a child process opens a window as the shell does and does what the program does after
 //   the name, in the program's order, through the functions its mesh module calls, each timed apart:
 //   the file read, the counting pass, the filling pass, the entry points, the weld, the tangent frames,
@@ -222,8 +222,8 @@ static const MeshModule PHASE_MODULE = {nullptr, nullptr, nullptr, drawPhaseMesh
 // The first frame as the shell draws it after the key, finished; the one mesh has id 1.
 static void drawFirstFrame(const MeshModule& module) {
     viewer::bindMeshModule(module);
-    viewer::objectIds[0] = 1;
-    viewer::objectCount = 1;
+    viewer::state.objects.ids[0] = 1;
+    viewer::state.objects.count = 1;
     viewer::display();
     glFinish();
 }
@@ -283,7 +283,7 @@ static void measurePhases(const Stage& stage, const char* path, ChildResult* r) 
     lap(TEXTURES);
     if (stage.bumpMapped) {
         computeLightColors(m.welded.positions, m.welded.normals, m.frames.tangents, m.frames.binormals,
-                           m.welded.vertexCount, viewer::lightPosition, m.frames.lightColors);
+                           m.welded.vertexCount, viewer::state.light.position, m.frames.lightColors);
     }
     lap(LIGHT);
     drawFirstFrame(PHASE_MODULE);
@@ -337,7 +337,7 @@ static void measureShell(const Stage& stage, ChildResult* r) {
     viewer::bindMeshModule(TIMED_MODULE);
     g_keyStart = now();
     viewer::keyboard('l', 0, 0);
-    if (viewer::objectCount != 1) childFails("the key L loaded no mesh");
+    if (viewer::state.objects.count != 1) childFails("the key L loaded no mesh");
     const double displayStart = now();
     const long faults = minorFaults();
     viewer::display();
@@ -380,7 +380,7 @@ static ChildResult runChild(Measure measure, const Stage& stage, const char* pat
         setenv("PATH", noDialogs, 1);  // no dialog program there: the file chooser asks on the console
         g_result = &result;
         g_resultPipe = output[1];
-        keepFreedMemory();  // as the shell's runViewer does first
+        keepFreedMemory();  // as each program's main does first
         if (chdir(POLYVISTA_ASSETS_DIR) != 0) childFails("cannot enter %s", POLYVISTA_ASSETS_DIR);
         openBenchWindow("first_frame_bench");
         if (measure == PHASES) {

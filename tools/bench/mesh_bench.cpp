@@ -165,7 +165,7 @@ double drawTimedFrame(const MeshModule& module, int id) {
     double start = now();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     viewer::applyCamera();
-    glLightfv(GL_LIGHT0, GL_POSITION, viewer::lightPosition);
+    glLightfv(GL_LIGHT0, GL_POSITION, viewer::state.light.position);
     module.meshDraw(id);
     glFinish();
     return now() - start;
