@@ -278,4 +278,41 @@ TEST(ScanInt, ReadsLikeScanfAndSaturates) {
     }
 }
 
+// A corner token's index read where the token stands in its line: a blank or a tab ends the token, so
+// the index is never looked for in the token after it, where scanInt would skip the blank and read.
+TEST(ScanIndex, ReadsAsScanIntInTheTokenAloneAndNeverPastItsEnd) {
+    struct Case {
+        const char* text;
+        long consumed;  // 0 when the read fails
+        int value;
+    };
+    const Case cases[] = {
+        {"12 5", 2, 12},
+        {"-3/4 5", 2, -3},
+        {"+7", 2, 7},
+        {"\r5 6", 2, 5},
+        {"\v\f9", 3, 9},
+        {" 5", 0, 0},
+        {"\t5", 0, 0},
+        {"\r 5", 0, 0},
+        {"\r\t5", 0, 0},
+        {"", 0, 0},
+        {"/5", 0, 0},
+        {"- 5", 0, 0},
+        {"99999999999 1", 11, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        int value = 42;
+        const char* end = scanIndex(c.text, &value);
+        if (c.consumed == 0) {
+            EXPECT_EQ(end, nullptr) << '"' << c.text << '"';
+            EXPECT_EQ(value, 42) << '"' << c.text << '"';
+        } else {
+            ASSERT_NE(end, nullptr) << '"' << c.text << '"';
+            EXPECT_EQ(end - c.text, c.consumed) << '"' << c.text << '"';
+            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
 }  // namespace
