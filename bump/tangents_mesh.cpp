@@ -62,8 +62,8 @@ static void drawFrames(const MeshObject& object) {
 // The frame lines start on the surface and the binormals lie in it, so a line and the faces under it
 // have the same depths: the faces are pushed a little back while they are drawn, so that every line on
 // a visible face passes the depth test. The offset is twice the slope of the face plus two steps of
-// the depth buffer: with one of each, lines still vanished where the tower's faces turn slightly away
-// from the viewer, and where they did depended on the depth buffer the window system gave.
+// the depth buffer: less leaves lines hidden on faces that turn slightly away from the viewer, and
+// which ones depends on the depth buffer the window system gives.
 static void startFacesUnderLines() {
     glPolygonOffset(2.0f, 2.0f);
     glEnable(GL_POLYGON_OFFSET_FILL);
