@@ -154,10 +154,6 @@ inline char* tokenEnd(char* text) {
     while (!isTokenEnd(*text)) ++text;
     return text;
 }
-inline const char* tokenEnd(const char* text) {
-    while (!isTokenEnd(*text)) ++text;
-    return text;
-}
 
 // The first character at or after text that is not a blank or a tab: the next token's start, or the
 // line's end.
