@@ -10,12 +10,17 @@
 #include "readers/obj_load.h"
 #include "readers/tokens_reader.h"
 #include "render/display_list.h"
+#include "render/mode_keys.h"
 #include "render/requested_mode.h"
 #include "render/vertex_arrays.h"
 
 namespace bumpmap_mesh {
 
 static Registry<MeshObject> registry;
+
+// The modes the keys can choose: vertex arrays and buffer objects, both after the extensions' entry points
+// are fetched.
+static const StageModes STAGE_MODES = {RENDER_BUFFER_OBJECTS, true};
 
 const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
@@ -27,9 +32,7 @@ static void meshDraw(int id);
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
 // it and compute its frames, and 3 then uploads it into its three buffer objects. Modes other than
 // 1, 2 and 3 change nothing.
-static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+static void convertMesh(MeshObject* object, int id, int renderMode) {
     const unsigned char mode = requestedMode(renderMode);
     if (mode == RENDER_DISPLAY_LIST) {
         if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
@@ -43,6 +46,19 @@ static void meshSetMode(int id, int renderMode) {
     if (!uploadBumpBuffers(object->welded, object->frames.lightColors, &object->buffers)) return;
     object->renderMode = RENDER_BUFFER_OBJECTS;
 }
+
+// The mode that the keys 0 to 3 chose for the meshes loaded next; -1 until one is pressed.
+static int keyMode = -1;
+
+// Converts as the shell asks, or as a key chose, and says which mode the mesh is drawn in.
+static void meshSetMode(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    convertMesh(object, id, modeForLoad(keyMode, renderMode));
+    sayDrawnAs(id, object->renderMode);
+}
+
+static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, STAGE_MODES, &keyMode); }
 
 // Whether the run has said that it cannot open the bump file, and the base file: every mesh asks for
 // the same two, and once is enough.
@@ -105,7 +121,7 @@ static bool meshBounds(int id, float centre[3], float* radius) {
 }
 
 const MeshModule module = {
-    meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition, meshBounds,
+    meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition, meshBounds, meshKeyPressed,
 };
 
 }  // namespace bumpmap_mesh

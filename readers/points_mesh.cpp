@@ -34,6 +34,7 @@ static bool meshBounds(int id, float centre[3], float* radius) {
 
 const MeshModule module = {
     meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+    nullptr,
 };
 
 }  // namespace points_mesh

@@ -6,12 +6,16 @@
 #include "readers/obj_load.h"
 #include "readers/tokens_reader.h"
 #include "render/display_list.h"
+#include "render/mode_keys.h"
 #include "render/requested_mode.h"
 #include "render/vertex_arrays.h"
 
 namespace modes_mesh {
 
 static Registry<MeshObject> registry;
+
+// The modes the keys can choose: no buffer objects, and vertex arrays without any extension.
+static const StageModes STAGE_MODES = {RENDER_VERTEX_ARRAYS, false};
 
 const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
@@ -22,9 +26,7 @@ static void meshDraw(int id);
 
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good. This stage has no buffer objects: a
 // request for them welds into vertex arrays. Modes other than 1, 2 and 3 change nothing.
-static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+static void convertMesh(MeshObject* object, int id, int renderMode) {
     switch (requestedMode(renderMode)) {
         case RENDER_DISPLAY_LIST:
             if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
@@ -37,6 +39,19 @@ static void meshSetMode(int id, int renderMode) {
             break;
     }
 }
+
+// The mode that the keys 0 to 3 chose for the meshes loaded next; -1 until one is pressed.
+static int keyMode = -1;
+
+// Converts as the shell asks, or as a key chose, and says which mode the mesh is drawn in.
+static void meshSetMode(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    convertMesh(object, id, modeForLoad(keyMode, renderMode));
+    sayDrawnAs(id, object->renderMode);
+}
+
+static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, STAGE_MODES, &keyMode); }
 
 // Leaves all state as it found it.
 static void meshDraw(int id) {
@@ -51,7 +66,8 @@ static bool meshBounds(int id, float centre[3], float* radius) {
 }
 
 const MeshModule module = {
-    meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+    meshLoad,   meshSetMode,    meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshKeyPressed,
 };
 
 }  // namespace modes_mesh

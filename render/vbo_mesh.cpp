@@ -8,12 +8,17 @@
 #include "render/buffer_objects.h"
 #include "render/display_list.h"
 #include "render/gl_entry_points.h"
+#include "render/mode_keys.h"
 #include "render/requested_mode.h"
 #include "render/vertex_arrays.h"
 
 namespace vbo_mesh {
 
 static Registry<MeshObject> registry;
+
+// The modes the keys can choose: vertex arrays and buffer objects, both after the extension's entry points
+// are fetched.
+static const StageModes STAGE_MODES = {RENDER_BUFFER_OBJECTS, true};
 
 const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
@@ -26,9 +31,7 @@ static void meshDraw(int id);
 // objects needs the buffer-object extension either way; only a mesh with both normals and texcoords
 // goes into buffer objects, any other stays in vertex arrays. Modes other than 1, 2 and 3 change
 // nothing.
-static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+static void convertMesh(MeshObject* object, int id, int renderMode) {
     const unsigned char mode = requestedMode(renderMode);
     if (mode == RENDER_DISPLAY_LIST) {
         if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
@@ -45,6 +48,19 @@ static void meshSetMode(int id, int renderMode) {
     object->renderMode = RENDER_BUFFER_OBJECTS;
     freeWeldedArrays(&welded);
 }
+
+// The mode that the keys 0 to 3 chose for the meshes loaded next; -1 until one is pressed.
+static int keyMode = -1;
+
+// Converts as the shell asks, or as a key chose, and says which mode the mesh is drawn in.
+static void meshSetMode(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
+    convertMesh(object, id, modeForLoad(keyMode, renderMode));
+    sayDrawnAs(id, object->renderMode);
+}
+
+static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, STAGE_MODES, &keyMode); }
 
 // Leaves all state as it found it, both buffer bindings at 0 included.
 static void meshDraw(int id) {
@@ -64,7 +80,8 @@ static bool meshBounds(int id, float centre[3], float* radius) {
 }
 
 const MeshModule module = {
-    meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+    meshLoad,   meshSetMode,    meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshKeyPressed,
 };
 
 }  // namespace vbo_mesh

@@ -22,6 +22,7 @@ void meshDraw(int id) {
 // Nothing to convert, no textures and nothing that depends on the light: the shell's no-ops. The
 // files are never read, so there are no bounds to frame either.
 const MeshModule module = {meshLoad, meshSetModeIgnored,          meshLoadTexturesIgnored,
-                           meshDraw, meshSetLightPositionIgnored, nullptr};
+                           meshDraw, meshSetLightPositionIgnored, nullptr,
+                           nullptr};
 
 }  // namespace empty_mesh

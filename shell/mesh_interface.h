@@ -24,6 +24,9 @@ struct MeshModule {
     // as loaded, for the framing key. True with centre and *radius set; false, setting nothing, when
     // the id is unknown or the mesh has no finite position.
     bool (*meshBounds)(int id, float centre[3], float* radius);
+    // Optional, null in a module without keys of its own: every key pressed in the window, after the
+    // shell has done what the key means to it.
+    void (*meshKeyPressed)(unsigned char key);
 };
 
 // The operations for a stage that has nothing to do in them: a stage without render modes, without

@@ -213,6 +213,7 @@ void keyboard(unsigned char key, int, int) {
         default: break;
     }
     mesh.meshSetLightPosition(light[0], light[1], light[2]);
+    if (mesh.meshKeyPressed) mesh.meshKeyPressed(key);
     glutPostRedisplay();
 }
 

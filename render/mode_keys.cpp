@@ -1,0 +1,48 @@
+// The render-mode keys and the line that names a mesh's mode.
+#include "render/mode_keys.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "render/gl_entry_points.h"
+#include "shell/mesh_interface.h"
+
+const char* renderModeName(unsigned char mode) {
+    switch (mode) {
+        case RENDER_IMMEDIATE: return "immediate";
+        case RENDER_DISPLAY_LIST: return "display list";
+        case RENDER_VERTEX_ARRAYS: return "vertex arrays";
+        case RENDER_BUFFER_OBJECTS: return "buffer objects";
+    }
+    return "no mode";
+}
+
+void chooseModeByKey(unsigned char key, const StageModes& stage, int* chosen) {
+    if (key < '0' || key > '3') return;
+    const unsigned char mode = static_cast<unsigned char>(key - '0');
+    const bool needsBuffers =
+        mode == RENDER_BUFFER_OBJECTS || (mode == RENDER_VERTEX_ARRAYS && stage.arraysNeedBufferObjects);
+    if (needsBuffers && mode <= stage.highestMode) {
+        const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (!list || !extensionListed(list, "GL_ARB_vertex_buffer_object")) {
+            printf("Render mode %s needs GL_ARB_vertex_buffer_object, which this GL does not have\n",
+                   renderModeName(mode));
+            fflush(stdout);
+            return;
+        }
+    }
+    *chosen = mode;
+    if (mode > stage.highestMode) {
+        printf("Render mode for meshes loaded next: %s (this stage has no %s)\n",
+               renderModeName(stage.highestMode), renderModeName(mode));
+    } else {
+        printf("Render mode for meshes loaded next: %s\n", renderModeName(mode));
+    }
+    fflush(stdout);  // seen at once when the console is a pipe
+}
+
+void sayDrawnAs(int id, unsigned char mode) {
+    printf("Mesh %d drawn as %s\n", id, renderModeName(mode));
+    fflush(stdout);
+}
