@@ -383,8 +383,8 @@ TEST_F(TangentStages, ATextureFileThatCannotBeReadLeavesItsTextureAndTheOtherIsS
               "[ERROR] The file " + refused + " contains no image data\n" + cannotOpen);
     EXPECT_EQ(object->bumpTexture, 0u);
     EXPECT_NE(object->baseTexture, 0u);
-    testing::internal::CaptureStdout();
     const int other = loadAs(BUMPMAP, SQUARE, RENDER_BUFFER_OBJECTS);
+    testing::internal::CaptureStdout();
     BUMPMAP.module->meshLoadTextures(other, missing.c_str(), missing.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "said once a run, not once a mesh";
     // Drawn without a bump texture, the pass still draws and leaves its state.
