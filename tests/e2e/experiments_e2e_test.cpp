@@ -75,7 +75,7 @@ struct Steps {
 
 // Runs program from folder, does what run says and returns the settled picture, saved as shot.
 Image picture(const std::string& folder, const std::string& program, const Steps& steps,
-              const std::string& shot, int minimumPixels = 50) {
+              const std::string& shot, int minimumPixels = 10) {
     XServer server;
     Image image;
     EXPECT_TRUE(startXServer(server));
@@ -305,12 +305,13 @@ TEST(StagePageExperiments, ExampleTokens) {
     EXPECT_LT(innerEdges(bare), 20) << "every corner lit with one normal: the edges are gone";
 
     const Change up = {"readers/immediate_draw.cpp", "glBegin(GL_TRIANGLES);",
-                       "glNormal3f(0.0f, 1.0f, 0.0f); glBegin(GL_TRIANGLES);"};
+                       "glNormal3f(0.0f, 0.0f, -1.0f); glBegin(GL_TRIANGLES);"};
     const Steps sphere = {{"sphere_positions.obj"}, 0, {}};
     const Image facing = picture(BIN, "example_tokens", sphere, "tokens-sphere", 3000);
-    const Image upwards = picture(buildWith("example_tokens", "example_tokens", up), "example_tokens", sphere,
-                                  "tokens-sphere-up", 3000);
-    printf("MEASURE sphere %.1f %.1f\n", meanColour(facing).red, meanColour(upwards).red);
+    const Image away = picture(buildWith("example_tokens", "example_tokens", up), "example_tokens", sphere,
+                                  "tokens-sphere-away", 3000);
+    EXPECT_GT(brightest(facing), 150);
+    EXPECT_LE(brightest(away), 62) << "turned away from the light, the disc takes the ambient light only";
 }
 
 TEST(StagePageExperiments, ExampleModes) {

@@ -55,15 +55,15 @@ std::set<std::string> sampleAssets() {
     return names;
 }
 
-// The files of the source's docs/ that are installed: the stage pages, the pictures and the performance
-// page, as paths below share/doc/polyvista.
+// The files of the source's docs/ that are installed: the stage pages, the pictures, the diagrams and
+// the performance page, as paths below share/doc/polyvista.
 std::set<std::string> documentation() {
     const fs::path docs = fs::path(POLYVISTA_ASSETS_DIR).parent_path() / "docs";
     std::set<std::string> names = {"performance.md"};
-    for (const char* folder : {"stages", "images"}) {
+    for (const char* folder : {"stages", "images", "diagrams"}) {
         for (const fs::directory_entry& entry : fs::directory_iterator(docs / folder)) {
             const fs::path name = entry.path().filename();
-            if (name.extension() == ".md" || name.extension() == ".png") {
+            if (name.extension() == ".md" || name.extension() == ".png" || name.extension() == ".svg") {
                 names.insert(std::string(folder) + "/" + name.string());
             }
         }
@@ -105,7 +105,7 @@ TEST(Install, EveryLinkOfAnInstalledStagePageToAPictureOrAPageReachesAnInstalled
     // Markdown links and HTML images; the links to the source files lead out of the pages' folders and
     // into the source tree, which is not installed.
     const std::regex link(R"re(\]\(([^)#\s]+)[^)]*\)|src="([^"]+)")re");
-    int checked = 0, pictures = 0;
+    int checked = 0, pictures = 0, diagrams = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(stages)) {
         const std::string text = readFile(entry.path().string());
         for (std::sregex_iterator at(text.begin(), text.end(), link), end; at != end; ++at) {
@@ -113,13 +113,15 @@ TEST(Install, EveryLinkOfAnInstalledStagePageToAPictureOrAPageReachesAnInstalled
             if (target.find("://") != std::string::npos || target.rfind("../../", 0) == 0) continue;
             const fs::path file = (stages / target).lexically_normal();
             const std::string extension = file.extension().string();
-            if (extension != ".md" && extension != ".png") continue;
+            if (extension != ".md" && extension != ".png" && extension != ".svg") continue;
             EXPECT_TRUE(fs::is_regular_file(file)) << entry.path().filename() << " links to " << target;
             ++checked;
             if (extension == ".png") ++pictures;
+            if (extension == ".svg") ++diagrams;
         }
     }
     EXPECT_GT(pictures, 5) << "the pages' pictures were not found among their links";
+    EXPECT_GE(diagrams, 10) << "the pages' diagrams were not found among their links";
     EXPECT_GT(checked, 20);
 }
 
