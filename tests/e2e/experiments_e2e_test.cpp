@@ -1,6 +1,6 @@
 // The experiments of the stage pages (docs/stages), each tried for real: the page's one-line change
 // made in a copy of the file, the program or objstat built again from the build's objects with the
-// copy (tests/experiments/build_variant.sh), and the effect the page promises checked in objstat's
+// copy (tests/experiments/build_variant.pl), and the effect the page promises checked in objstat's
 // figures or in the window on a private X server. The change, and the figure the page gives, must
 // stand on the page, so that a page and its experiments cannot drift apart. One test a page.
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ std::string buildWith(const std::string& name, const std::string& target, const 
         for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     };
-    const std::string command = std::string(POLYVISTA_SOURCE_DIR) + "/tests/experiments/build_variant.sh " +
+    const std::string command = std::string(POLYVISTA_SOURCE_DIR) + "/tests/experiments/build_variant.pl " +
                                 quoted(POLYVISTA_BUILD_DIR) + " " + quoted(out) + " " + target + " " +
                                 change.file + " " + quoted(change.from) + " " + quoted(change.to) + " 2>&1";
     int status = 0;
