@@ -21,9 +21,9 @@ namespace tangents_mesh {
 
 static Registry<MeshObject> registry;
 
-// The modes the keys can choose: vertex arrays and buffer objects, both after the extensions' entry points
-// are fetched.
-static const StageModes STAGE_MODES = {RENDER_BUFFER_OBJECTS, true};
+// The keys 0 to 3 and the mode they chose, none yet: vertex arrays and buffer objects both need the
+// buffer-object extension here.
+static ModeKeys modeKeys = {RENDER_BUFFER_OBJECTS, true, -1};
 
 const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
@@ -35,39 +35,35 @@ static void meshDraw(int id);
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
 // it and compute its frames, and 3 then uploads it into buffer objects. Modes other than 1, 2 and 3
 // change nothing.
-static void convertMesh(MeshObject* object, int id, int renderMode) {
+// Returns the mode the mesh is then drawn in; -1 when id names no mesh still as read.
+static int convertMesh(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return -1;
     const unsigned char mode = requestedMode(renderMode);
     if (mode == RENDER_DISPLAY_LIST) {
         if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
             object->renderMode = RENDER_DISPLAY_LIST;
-        return;
+        return object->renderMode;
     }
-    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
+    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return object->renderMode;
     WeldedMesh& welded = object->welded;
-    if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return;
+    if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return object->renderMode;
     object->renderMode = RENDER_VERTEX_ARRAYS;
-    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return;
-    if (!uploadBufferObjects(welded, &object->buffers)) return;
+    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return object->renderMode;
+    if (!uploadBufferObjects(welded, &object->buffers)) return object->renderMode;
     object->renderMode = RENDER_BUFFER_OBJECTS;
     // The frame lines need positions, normals and frames; the rest lives on in the buffers only.
     free(welded.texcoords);
     free(welded.indices);
     welded.texcoords = nullptr;
     welded.indices = nullptr;
+    return object->renderMode;
 }
 
-// The mode that the keys 0 to 3 chose for the meshes loaded next; -1 until one is pressed.
-static int keyMode = -1;
+// Converts to the mode a key chose, or else to the one asked for, and says which mode it is.
+static void meshSetMode(int id, int renderMode) { convertAsChosen(id, renderMode, modeKeys, convertMesh); }
 
-// Converts as the shell asks, or as a key chose, and says which mode the mesh is drawn in.
-static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
-    convertMesh(object, id, modeForLoad(keyMode, renderMode));
-    sayDrawnAs(id, object->renderMode);
-}
-
-static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, STAGE_MODES, &keyMode); }
+static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, &modeKeys); }
 
 static void drawFrames(const MeshObject& object) {
     if (!object.frames.tangents) return;

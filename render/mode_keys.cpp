@@ -18,12 +18,12 @@ const char* renderModeName(unsigned char mode) {
     return "no mode";
 }
 
-void chooseModeByKey(unsigned char key, const StageModes& stage, int* chosen) {
+void chooseModeByKey(unsigned char key, ModeKeys* keys) {
     if (key < '0' || key > '3') return;
     const unsigned char mode = static_cast<unsigned char>(key - '0');
     const bool needsBuffers =
-        mode == RENDER_BUFFER_OBJECTS || (mode == RENDER_VERTEX_ARRAYS && stage.arraysNeedBufferObjects);
-    if (needsBuffers && mode <= stage.highestMode) {
+        mode == RENDER_BUFFER_OBJECTS || (mode == RENDER_VERTEX_ARRAYS && keys->arraysNeedBufferObjects);
+    if (needsBuffers && mode <= keys->highestMode) {
         const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         if (!list || !extensionListed(list, "GL_ARB_vertex_buffer_object")) {
             printf("Render mode %s needs GL_ARB_vertex_buffer_object, which this GL does not have\n",
@@ -32,17 +32,19 @@ void chooseModeByKey(unsigned char key, const StageModes& stage, int* chosen) {
             return;
         }
     }
-    *chosen = mode;
-    if (mode > stage.highestMode) {
+    keys->chosen = mode;
+    if (mode > keys->highestMode) {
         printf("Render mode for meshes loaded next: %s (this stage has no %s)\n",
-               renderModeName(stage.highestMode), renderModeName(mode));
+               renderModeName(keys->highestMode), renderModeName(mode));
     } else {
         printf("Render mode for meshes loaded next: %s\n", renderModeName(mode));
     }
     fflush(stdout);  // seen at once when the console is a pipe
 }
 
-void sayDrawnAs(int id, unsigned char mode) {
-    printf("Mesh %d drawn as %s\n", id, renderModeName(mode));
+void convertAsChosen(int id, int requested, const ModeKeys& keys, MeshConversion convert) {
+    const int mode = convert(id, keys.chosen >= 0 ? keys.chosen : requested);
+    if (mode < 0) return;
+    printf("Mesh %d drawn as %s\n", id, renderModeName(static_cast<unsigned char>(mode)));
     fflush(stdout);
 }

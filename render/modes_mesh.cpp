@@ -14,8 +14,9 @@ namespace modes_mesh {
 
 static Registry<MeshObject> registry;
 
-// The modes the keys can choose: no buffer objects, and vertex arrays without any extension.
-static const StageModes STAGE_MODES = {RENDER_VERTEX_ARRAYS, false};
+// The keys 0 to 3 and the mode they chose, none yet: this stage draws up to vertex arrays, which need no
+// extension.
+static ModeKeys modeKeys = {RENDER_VERTEX_ARRAYS, false, -1};
 
 const MeshObject* findMeshObject(int id) { return meshFind(registry, id); }
 
@@ -26,7 +27,10 @@ static void meshDraw(int id);
 
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good. This stage has no buffer objects: a
 // request for them welds into vertex arrays. Modes other than 1, 2 and 3 change nothing.
-static void convertMesh(MeshObject* object, int id, int renderMode) {
+// Returns the mode the mesh is then drawn in; -1 when id names no mesh still as read.
+static int convertMesh(int id, int renderMode) {
+    MeshObject* object = meshFind(registry, id);
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return -1;
     switch (requestedMode(renderMode)) {
         case RENDER_DISPLAY_LIST:
             if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
@@ -38,20 +42,13 @@ static void convertMesh(MeshObject* object, int id, int renderMode) {
                 object->renderMode = RENDER_VERTEX_ARRAYS;
             break;
     }
+    return object->renderMode;
 }
 
-// The mode that the keys 0 to 3 chose for the meshes loaded next; -1 until one is pressed.
-static int keyMode = -1;
+// Converts to the mode a key chose, or else to the one asked for, and says which mode it is.
+static void meshSetMode(int id, int renderMode) { convertAsChosen(id, renderMode, modeKeys, convertMesh); }
 
-// Converts as the shell asks, or as a key chose, and says which mode the mesh is drawn in.
-static void meshSetMode(int id, int renderMode) {
-    MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
-    convertMesh(object, id, modeForLoad(keyMode, renderMode));
-    sayDrawnAs(id, object->renderMode);
-}
-
-static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, STAGE_MODES, &keyMode); }
+static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, &modeKeys); }
 
 // Leaves all state as it found it.
 static void meshDraw(int id) {
