@@ -309,7 +309,7 @@ TEST(StagePageExperiments, ExampleTokens) {
     const Steps sphere = {{"sphere_positions.obj"}, 0, {}};
     const Image facing = picture(BIN, "example_tokens", sphere, "tokens-sphere", 3000);
     const Image away = picture(buildWith("example_tokens", "example_tokens", up), "example_tokens", sphere,
-                                  "tokens-sphere-away", 3000);
+                               "tokens-sphere-away", 3000);
     EXPECT_GT(brightest(facing), 150);
     EXPECT_LE(brightest(away), 62) << "turned away from the light, the disc takes the ambient light only";
 }
