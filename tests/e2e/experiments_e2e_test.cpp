@@ -65,7 +65,7 @@ std::string objstat(const std::string& folder, const std::string& arguments) {
 
 std::string asset(const std::string& name) { return std::string(POLYVISTA_ASSETS_DIR) + "/" + name; }
 
-// What a run does before its picture: samples loaded, then a zoom (units closer, 5 a pixel of drag),
+// What a run does before its picture: samples loaded, then a zoom (units closer, a drag of 5 pixels a unit),
 // then keys.
 struct Steps {
     std::vector<std::string> samples;
@@ -73,7 +73,7 @@ struct Steps {
     std::vector<std::string> keys;
 };
 
-// Runs program from folder, does what run says and returns the settled picture, saved as shot.
+// Runs program from folder, takes the steps and returns the settled picture, saved as shot.
 Image picture(const std::string& folder, const std::string& program, const Steps& steps,
               const std::string& shot, int minimumPixels = 10) {
     XServer server;
@@ -88,7 +88,9 @@ Image picture(const std::string& folder, const std::string& program, const Steps
         writeInput(app, sample + "\n");
         EXPECT_TRUE(keys(app, {"l"}));
     }
-    if (!steps.samples.empty()) waitForSettledPicture(app, BACKGROUND, minimumPixels, 20.0);
+    // The loaded meshes drawn, or the empty scene; then the input, whose effect must show before the
+    // picture settles again.
+    const Image start = waitForSettledPicture(app, BACKGROUND, minimumPixels, 20.0);
     if (steps.zoomUnits) {
         EXPECT_TRUE(pointerTo(app, 150, 300));
         EXPECT_TRUE(press(app, 1));
@@ -100,10 +102,11 @@ Image picture(const std::string& folder, const std::string& program, const Steps
     if (!steps.keys.empty()) {
         EXPECT_TRUE(keys(app, steps.keys));
     }
-    // The input is handled in order, each event before the next frame: a few frames on, all is drawn.
-    Image before = waitForSettledPicture(app, BACKGROUND, minimumPixels, 20.0);
-    image = waitForPicture(
-        app, [&](const Image& now) { return pictureDifferences(before, now).empty(); }, 5.0);
+    if (steps.zoomUnits || !steps.keys.empty()) {
+        waitForPicture(
+            app, [&](const Image& now) { return !pictureDifferences(start, now).empty(); }, 10.0);
+    }
+    image = waitForSettledPicture(app, BACKGROUND, minimumPixels, 20.0);
     saveShot(image, "experiment-" + shot);
     EXPECT_TRUE(stopApp(app)) << program << " ended early";
     return image;
@@ -228,11 +231,12 @@ TEST(StagePageExperiments, ExamplePoints) {
                          "glPointSize(3.0f); glBegin(GL_POINTS);"};
     const Change lit = {"readers/points_mesh.cpp", "glDisable(GL_LIGHTING);", "glEnable(GL_LIGHTING);"};
     const Steps torus = {{"torus.obj"}, 0, {}};
-    const int before = whitePixels(picture(BIN, "example_points", torus, "points"));
-    const int larger = whitePixels(
-        picture(buildWith("example_points", "example_points", size), "example_points", torus, "points-size"));
-    const int lighted = whitePixels(
-        picture(buildWith("example_points", "example_points", lit), "example_points", torus, "points-lit"));
+    // The torus's cloud, not the light marker alone before the load.
+    const int before = whitePixels(picture(BIN, "example_points", torus, "points", 300));
+    const int larger = whitePixels(picture(buildWith("example_points", "example_points", size),
+                                           "example_points", torus, "points-size", 300));
+    const int lighted = whitePixels(picture(buildWith("example_points", "example_points", lit),
+                                            "example_points", torus, "points-lit", 300));
     EXPECT_GT(before, 300);
     EXPECT_GT(larger, 5 * before);
     EXPECT_EQ(lighted, 0) << "lit points are grey";
