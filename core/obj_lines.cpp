@@ -113,10 +113,12 @@ static LineKind keywordKind(const char* text, size_t length, size_t* rest) {
         kind = LINE_TEXCOORD, keywordLength = 2;
     } else if (c[0] == 'v' && isBlankOrTab(c[1])) {
         kind = LINE_POSITION, keywordLength = 1;
-    } else if (c[0] == 'f' && isBlankOrTab(c[1])) {
+    } else if (c[0] == 'f' && (isBlankOrTab(c[1]) || c[1] == '\0')) {
         kind = LINE_FACE, keywordLength = 1;
     }
-    *rest = kind == LINE_OTHER ? i : i + keywordLength + 1;
+    // A bare "f", a face of no corners, has nothing after its keyword to pass over.
+    const bool bare = kind == LINE_FACE && c[1] == '\0';
+    *rest = kind == LINE_OTHER ? i : i + keywordLength + (bare ? 0 : 1);
     return kind;
 }
 

@@ -37,7 +37,7 @@ char* nextLine(LineCursor* cursor);
 void finishLines(LineCursor* cursor);
 
 // The kind of a line, from its keyword. Blanks and tabs before the keyword are skipped, and the keyword
-// must be followed by a blank or a tab. Keywords are case-sensitive and tested in the order
+// must be followed by a blank or a tab; "f" may also end the line, a face line of no corners. Keywords are case-sensitive and tested in the order
 // "vn", "vt", "v", "f"; every other line is LINE_OTHER.
 enum LineKind { LINE_OTHER, LINE_NORMAL, LINE_TEXCOORD, LINE_POSITION, LINE_FACE };
 

@@ -40,8 +40,8 @@ enum Kind { OTHER, NORMAL, TEXCOORD, POSITION, FACE };
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// The keyword after the blanks that start a line, which a blank or a tab must follow; *rest is the
-// text after that.
+// The keyword after the blanks that start a line, which a blank or a tab must follow (or, for "f", the
+// line's end); *rest is the text after that.
 Kind kindOf(const char* line, const char** rest) {
     while (isBlankOrTab(*line)) ++line;
     static const struct {
@@ -53,6 +53,11 @@ Kind kindOf(const char* line, const char** rest) {
         if (strncmp(line, keyword.word, length) == 0 && isBlankOrTab(line[length])) {
             *rest = line + length + 1;
             return keyword.kind;
+        }
+        // A line of "f" alone is a face of no corners.
+        if (keyword.kind == FACE && strcmp(line, "f") == 0) {
+            *rest = line + 1;
+            return FACE;
         }
     }
     return OTHER;
@@ -187,7 +192,7 @@ FaceFault readFace(const char* text, ReferencePass pass, FaceForm form, const Ki
         }
         if (!resolveCorner(p, n, t, read, total, &corners->back())) return FACE_NO_SUCH_VERTEX;
     }
-    return pass == REFERENCE_POLYGONS || corners->size() >= 3 ? FACE_KEPT : FACE_FEW_CORNERS;
+    return corners->size() >= 3 ? FACE_KEPT : FACE_FEW_CORNERS;
 }
 
 template <typename Mesh>

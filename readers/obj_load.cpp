@@ -40,12 +40,9 @@ static void reportLeftOut(const char* path, const ObjReadReport& report) {
             report.skippedFaces == 1 ? "" : "s", list);
 }
 
-template <typename Pass, typename Mesh>
-static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
-    *mesh = Mesh{};
-    FileBytes bytes;
+bool readObjFileBytes(const char* path, FileBytes* bytes) {
     char reason[128];
-    FileReadResult result = readFileBytes(path, &bytes, reason, sizeof reason);
+    FileReadResult result = readFileBytes(path, bytes, reason, sizeof reason);
     if (result == FILE_CANNOT_OPEN) {
         fprintf(stderr, "[ERROR] Cannot open %s: %s\n", path, reason);
         return false;
@@ -54,12 +51,10 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, reason);
         return false;
     }
-    // An OBJ file says so in its first lines, so this look stops at once; only a file that is no OBJ
-    // (a picture, an empty file) is walked through.
-    bool objContent = hasObjLine(bytes.data, bytes.size);
-    ObjReadReport report;
-    bool loaded = readObjBytes(bytes.data, bytes.size, pass, mesh, &report);
-    freeFileBytes(&bytes);
+    return true;
+}
+
+bool reportReading(const char* path, bool loaded, bool objContent, const ObjReadReport& report) {
     if (!loaded) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, report.failure);
         return false;
@@ -69,6 +64,20 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
     }
     if (report.skippedFaces) reportLeftOut(path, report);
     return true;
+}
+
+template <typename Pass, typename Mesh>
+static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
+    *mesh = Mesh{};
+    FileBytes bytes;
+    if (!readObjFileBytes(path, &bytes)) return false;
+    // An OBJ file says so in its first lines, so this look stops at once; only a file that is no OBJ
+    // (a picture, an empty file) is walked through, where its bytes lie.
+    bool objContent = hasObjLine(bytes.data, bytes.size);
+    ObjReadReport report;
+    bool loaded = readObjBytes(bytes.data, bytes.size, pass, mesh, &report);
+    freeFileBytes(&bytes);
+    return reportReading(path, loaded, objContent, report);
 }
 
 bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh) {

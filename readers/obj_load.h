@@ -3,6 +3,7 @@
 // and the file read report through their results, and loadObjFile turns those into messages.
 #pragma once
 
+#include "core/file_bytes.h"
 #include "core/mesh_bounds.h"
 #include "core/obj_fill.h"
 #include "shell/mesh_interface.h"
@@ -14,6 +15,16 @@
 // file) loads as the empty mesh it reads as, true, and one "[ERROR] " line says it holds no OBJ.
 bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh);
 bool loadObjFile(const char* path, PolygonMeshPass pass, PolygonMesh* mesh);
+
+// The steps of loadObjFile that objstat takes too, so that both say the same. readObjFileBytes reads
+// the whole file at path: false, with one "[ERROR] " line that says why (the file cannot be opened,
+// is a folder or no regular file such as a named pipe or a device, which is refused before it is
+// read, cannot be read, or memory runs out), when there are no bytes to read.
+bool readObjFileBytes(const char* path, FileBytes* bytes);
+// What loadObjFile says once both passes have run over the bytes of path (loaded: their result):
+// why nothing was read (and false), or that the file holds no OBJ (objContent: hasObjLine of the bytes,
+// asked before the passes changed them) and which faces were left out.
+bool reportReading(const char* path, bool loaded, bool objContent, const ObjReadReport& report);
 
 // Says on standard error that no record could be made for path.
 void reportNoRecord(const char* path);
