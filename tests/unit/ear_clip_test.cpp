@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,20 +41,20 @@ bool insideTriangle(Point a, Point b, Point c, Point p) {
     return turn(a, b, p) > 0 && turn(b, c, p) > 0 && turn(c, a, p) > 0;
 }
 
-// Checks that the triangles (corner numbers into outline, three a triangle) wind as the outline does
-// (counter-clockwise) and cover it exactly: each point of a fine grid over it lies in one triangle when
-// it lies in the outline, in none when not.
-void expectCoversExactly(const std::vector<Point>& outline, const std::vector<uint32_t>& triangles) {
-    ASSERT_EQ(triangles.size(), 3 * (outline.size() - 2));
-    for (size_t t = 0; t < triangles.size(); t += 3) {
-        for (int c = 0; c < 3; ++c) ASSERT_LT(triangles[t + c], outline.size());
-        EXPECT_GE(turn(outline[triangles[t]], outline[triangles[t + 1]], outline[triangles[t + 2]]), 0)
-            << t / 3;
-    }
-    Point low = outline[0], high = outline[0];
-    for (const Point& p : outline) {
-        low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y)};
-        high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y)};
+typedef std::array<Point, 3> Corners;
+
+// Checks that the triangles wind counter-clockwise (or are flat) and cover the outlines exactly: each
+// point of a fine grid over them lies in one triangle when it lies in an outline, in none when not.
+void expectCoverExactly(const std::vector<std::vector<Point>>& outlines,
+                        const std::vector<Corners>& triangles) {
+    for (size_t t = 0; t < triangles.size(); ++t)
+        EXPECT_GE(turn(triangles[t][0], triangles[t][1], triangles[t][2]), 0) << t;
+    Point low = outlines[0][0], high = outlines[0][0];
+    for (const auto& outline : outlines) {
+        for (const Point& p : outline) {
+            low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y)};
+            high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y)};
+        }
     }
     const int steps = 97;  // offsets that fall on no edge of the shapes below
     int wrong = 0;
@@ -60,14 +62,24 @@ void expectCoversExactly(const std::vector<Point>& outline, const std::vector<ui
         for (int j = 0; j < steps; ++j) {
             const Point p = {low.x + (high.x - low.x) * (i + 0.5137) / steps,
                              low.y + (high.y - low.y) * (j + 0.4729) / steps};
-            int covering = 0;
-            for (size_t t = 0; t < triangles.size(); t += 3)
-                covering += insideTriangle(outline[triangles[t]], outline[triangles[t + 1]],
-                                           outline[triangles[t + 2]], p);
-            wrong += covering != (insideOutline(outline, p) ? 1 : 0);
+            int covering = 0, inside = 0;
+            for (const Corners& t : triangles) covering += insideTriangle(t[0], t[1], t[2], p);
+            for (const auto& outline : outlines) inside += insideOutline(outline, p);
+            wrong += covering != inside;
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The same for one outline and triangles given as corner numbers into it, k - 2 of them.
+void expectCoversExactly(const std::vector<Point>& outline, const std::vector<uint32_t>& triangles) {
+    ASSERT_EQ(triangles.size(), 3 * (outline.size() - 2));
+    std::vector<Corners> corners;
+    for (size_t t = 0; t < triangles.size(); t += 3) {
+        for (int c = 0; c < 3; ++c) ASSERT_LT(triangles[t + c], outline.size());
+        corners.push_back({outline[triangles[t]], outline[triangles[t + 1]], outline[triangles[t + 2]]});
+    }
+    expectCoverExactly({outline}, corners);
 }
 
 // The outline laid into 3D: turned by the angles a and b and moved far off, as a face of a mesh.
@@ -260,6 +272,44 @@ TEST(TokensReader, CutsTheConcaveSampleIntoTrianglesCoveringExactlyItsFaces) {
                                     firstCorner[face]);
         SCOPED_TRACE(face ? "the star" : "the L");
         expectCoversExactly(outline, triangles);
+    }
+}
+
+// The later stages weld the triangles read: their welded triangles (objstat --dump: "v" lines of the
+// welded vertices, then "i a b c" per triangle) cover the two faces exactly too.
+TEST(WeldingStages, DrawTheConcaveSampleCoveringExactlyItsFaces) {
+    const std::string path = std::string(POLYVISTA_ASSETS_DIR) + "/concave.obj";
+    const std::string text = readFile(path);
+    Read tokens(text, readTokensPass);
+    ASSERT_EQ(tokens.mesh.positionCount, 16u);
+    std::vector<Point> l, star;
+    for (uint32_t i = 0; i < 16; ++i)
+        (i < 6 ? l : star).push_back({tokens.mesh.positions[3 * i], tokens.mesh.positions[3 * i + 1]});
+    for (const char* stage : {"modes", "vbo", "tangents", "bumpmap"}) {
+        SCOPED_TRACE(stage);
+        int status = 0;
+        std::istringstream dump(
+            runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage " + stage + " --dump " + path, &status));
+        ASSERT_EQ(exitStatusOf(status), 0);
+        std::vector<Point> vertices;
+        std::vector<Corners> triangles;
+        std::string keyword;
+        for (std::string line; std::getline(dump, line);) {
+            std::istringstream words(line);
+            words >> keyword;
+            if (keyword == "v") {
+                Point p;
+                words >> p.x >> p.y;
+                vertices.push_back(p);
+            } else if (keyword == "i") {
+                size_t a, b, c;
+                words >> a >> b >> c;
+                ASSERT_TRUE(a < vertices.size() && b < vertices.size() && c < vertices.size());
+                triangles.push_back({vertices[a], vertices[b], vertices[c]});
+            }
+        }
+        EXPECT_EQ(triangles.size(), 12u);
+        expectCoverExactly({l, star}, triangles);
     }
 }
 
