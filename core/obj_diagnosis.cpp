@@ -95,11 +95,8 @@ static void lineHead(LineCursor* cursor, char* head, size_t size) {
     size_t used = 0;
     bool ended = false;  // a NUL was met: nothing after it is seen
     for (;;) {
-        const char* piece = cursor->next;
-        const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
-        const char* stop = feed ? feed : cursor->end;
-        cursor->next = feed ? feed + 1 : cursor->end;
-        if (feed && stop > piece && stop[-1] == '\r') --stop;
+        const char* stop;
+        const char* piece = takePiece(cursor, &stop);
         // A backslash at the end continues the line: it and the line end read as one blank.
         const bool continued = stop > piece && stop[-1] == '\\';
         for (const char* c = piece; c < stop && !ended && used + 1 < size; ++c) {

@@ -55,12 +55,8 @@ char* nextLine(LineCursor* cursor) {
     char* line = cursor->text ? cursor->text + (cursor->next - cursor->start) : nullptr;
     size_t length = 0;
     for (;;) {
-        const char* piece = cursor->next;
-        const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
-        const char* stop = feed ? feed : cursor->end;
-        cursor->next = feed ? feed + 1 : cursor->end;
-        if (feed && stop > piece && stop[-1] == '\r') --stop;
-
+        const char* stop;
+        const char* piece = takePiece(cursor, &stop);
         size_t pieceLength = stop - piece;
         if (!cursor->text) {
             if (!reserveLine(cursor, length + pieceLength)) return nullptr;
