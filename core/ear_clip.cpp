@@ -55,6 +55,9 @@ bool layIntoPlane(const float* points, uint32_t count, EarClipScratch* s) {
         s->x[i] = px * ux + py * uy + pz * uz;
         s->y[i] = px * vx + py * vy + pz * vz;
     }
+    // Rounding in the lay into the plane and in turn stays far below this; a corner this near an
+    // ear's edge may lie on it.
+    s->near = 1e-9 * extent * extent;
     return true;
 }
 
@@ -102,12 +105,13 @@ bool isSimple(const EarClipScratch& s, uint32_t count) {
 }
 
 // Whether corner i is an ear of the ring: it turns the face's way, and no other corner of the ring
-// lies in or on the triangle it makes with its neighbours.
+// lies in or on (or, to rounding, near) the triangle it makes with its neighbours.
 bool isEar(const EarClipScratch& s, uint32_t i) {
     const uint32_t a = s.previous[i], c = s.next[i];
     if (turn(s, a, i, c) <= 0) return false;
     for (uint32_t p = s.next[c]; p != a; p = s.next[p]) {
-        if (turn(s, a, i, p) >= 0 && turn(s, i, c, p) >= 0 && turn(s, c, a, p) >= 0) return false;
+        if (turn(s, a, i, p) >= -s.near && turn(s, i, c, p) >= -s.near && turn(s, c, a, p) >= -s.near)
+            return false;
     }
     return true;
 }
@@ -143,6 +147,9 @@ uint32_t earClipFace(const float* points, uint32_t cornerCount, uint32_t* triang
         corner = c;
         passed = 0;
     }
+    // The last three corners make the last triangle, which must turn the face's way too: with corners
+    // all but in one line, rounding may have let an ear pass that it should not.
+    if (turn(s, s.previous[corner], corner, s.next[corner]) < -s.near) return 0;
     uint32_t* last = triangles + 3 * written++;
     last[0] = s.previous[corner], last[1] = corner, last[2] = s.next[corner];
     assert(written == cornerCount - 2);

@@ -14,6 +14,7 @@ const uint32_t EAR_CLIP_MAX_CORNERS = 256;
 // corners in the face's plane, and the ring of corners not clipped yet.
 struct EarClipScratch {
     double x[EAR_CLIP_MAX_CORNERS], y[EAR_CLIP_MAX_CORNERS];
+    double near;  // how far from a triangle's edge, in twice its area, a corner counts as on it
     uint32_t previous[EAR_CLIP_MAX_CORNERS], next[EAR_CLIP_MAX_CORNERS];
 };
 
