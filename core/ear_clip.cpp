@@ -14,8 +14,9 @@ double turn(const EarClipScratch& s, uint32_t a, uint32_t b, uint32_t c) {
     return (s.x[b] - s.x[a]) * (s.y[c] - s.y[a]) - (s.y[b] - s.y[a]) * (s.x[c] - s.x[a]);
 }
 
-double distance(const EarClipScratch& s, uint32_t a, uint32_t b) {
-    return std::hypot(s.x[b] - s.x[a], s.y[b] - s.y[a]);
+double squaredDistance(const EarClipScratch& s, uint32_t a, uint32_t b) {
+    const double dx = s.x[b] - s.x[a], dy = s.y[b] - s.y[a];
+    return dx * dx + dy * dy;
 }
 
 // Lays the corners into the plane of the face's Newell normal, turning the way the face does (its
@@ -66,8 +67,9 @@ bool layIntoPlane(const float* points, uint32_t count, EarClipScratch* s) {
 // each point of a face that does not cross itself lies in exactly one of them.
 bool fanCoversFace(const EarClipScratch& s, uint32_t count) {
     for (uint32_t i = 1; i + 1 < count; ++i) {
-        const double tolerance = 1e-9 * distance(s, 0, i) * distance(s, 0, i + 1);
-        if (turn(s, 0, i, i + 1) < -tolerance) return false;
+        // Flat to rounding: the sine of the turn below 1e-9, compared squared to spare the roots.
+        const double t = turn(s, 0, i, i + 1);
+        if (t < 0 && t * t > 1e-18 * squaredDistance(s, 0, i) * squaredDistance(s, 0, i + 1)) return false;
     }
     return true;
 }
