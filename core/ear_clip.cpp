@@ -1,5 +1,5 @@
-// Ear clipping of one face: the face laid into the plane of its Newell normal, its fan checked first
-// (one pass over the corners), then, for a face the fan does not cover, the test that it does not
+// Ear clipping of one face: its fan checked first (two passes over the corners), then, for a face the
+// fan does not cover, the face laid into the plane of its Newell normal, the test that it does not
 // cross itself and the clipping of one ear after another.
 #include "core/ear_clip.h"
 
@@ -12,11 +12,6 @@ namespace {
 // face does.
 double turn(const EarClipScratch& s, uint32_t a, uint32_t b, uint32_t c) {
     return (s.x[b] - s.x[a]) * (s.y[c] - s.y[a]) - (s.y[b] - s.y[a]) * (s.x[c] - s.x[a]);
-}
-
-double squaredDistance(const EarClipScratch& s, uint32_t a, uint32_t b) {
-    const double dx = s.x[b] - s.x[a], dy = s.y[b] - s.y[a];
-    return dx * dx + dy * dy;
 }
 
 // Lays the corners into the plane of the face's Newell normal, turning the way the face does (its
@@ -62,14 +57,33 @@ bool layIntoPlane(const float* points, uint32_t count, EarClipScratch* s) {
     return true;
 }
 
-// Whether the fan from corner 0 covers the face exactly: every fan triangle turns the face's way (or
-// is flat, to rounding). The fan's signed areas then add up to the face's area with none negative, so
-// each point of a face that does not cross itself lies in exactly one of them.
-bool fanCoversFace(const EarClipScratch& s, uint32_t count) {
-    for (uint32_t i = 1; i + 1 < count; ++i) {
-        // Flat to rounding: the sine of the turn below 1e-9, compared squared to spare the roots.
-        const double t = turn(s, 0, i, i + 1);
-        if (t < 0 && t * t > 1e-18 * squaredDistance(s, 0, i) * squaredDistance(s, 0, i + 1)) return false;
+// Whether the fan from corner 0 covers the face exactly: every fan triangle turns the way the face
+// does about its Newell normal, which is the sum of the fan triangles' own normals (or is flat, to
+// rounding). The fan's signed areas then add up to the face's area with none negative, so each point
+// of a face that does not cross itself lies in exactly one of them. Asked first, straight from the
+// corners, as it settles every convex face; a corner that is not finite settles it too (no
+// comparison holds), and the face keeps its fan.
+bool fanCoversFace(const float* points, uint32_t count) {
+    const float* o = points;
+    double nx = 0, ny = 0, nz = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t i = 1; i + 1 < count; ++i) {
+            const float* a = points + 3 * i;
+            const float* b = a + 3;
+            const double ax = double(a[0]) - o[0], ay = double(a[1]) - o[1], az = double(a[2]) - o[2];
+            const double bx = double(b[0]) - o[0], by = double(b[1]) - o[1], bz = double(b[2]) - o[2];
+            const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+            if (pass == 0) {
+                nx += cx, ny += cy, nz += cz;
+                continue;
+            }
+            // Flat to rounding: the cosine of the angle to the normal below 1e-9 the other way,
+            // compared squared to spare the roots.
+            const double along = cx * nx + cy * ny + cz * nz;
+            if (along < 0 &&
+                along * along > 1e-18 * (cx * cx + cy * cy + cz * cz) * (nx * nx + ny * ny + nz * nz))
+                return false;
+        }
     }
     return true;
 }
@@ -125,7 +139,8 @@ uint32_t earClipFace(const float* points, uint32_t cornerCount, uint32_t* triang
     assert(points && triangles && scratch);
     if (cornerCount < 4 || cornerCount > EAR_CLIP_MAX_CORNERS) return 0;
     EarClipScratch& s = *scratch;
-    if (!layIntoPlane(points, cornerCount, &s) || fanCoversFace(s, cornerCount) || !isSimple(s, cornerCount))
+    if (fanCoversFace(points, cornerCount) || !layIntoPlane(points, cornerCount, &s) ||
+        !isSimple(s, cornerCount))
         return 0;
 
     for (uint32_t i = 0; i < cornerCount; ++i) {
