@@ -1,4 +1,4 @@
-// Ear clipping of one face: its fan checked first (two passes over the corners), then, for a face the
+// Ear clipping of one face: its fan checked first (two passes over its triangles), then, for a face the
 // fan does not cover, the face laid into the plane of its Newell normal, the test that it does not
 // cross itself and the clipping of one ear after another.
 #include "core/ear_clip.h"
@@ -63,27 +63,26 @@ bool layIntoPlane(const float* points, uint32_t count, EarClipScratch* s) {
 // of a face that does not cross itself lies in exactly one of them. Asked first, straight from the
 // corners, as it settles every convex face; a corner that is not finite settles it too (no
 // comparison holds), and the face keeps its fan.
-bool fanCoversFace(const float* points, uint32_t count) {
+bool fanCoversFace(const float* points, uint32_t count, double* normals) {
     const float* o = points;
     double nx = 0, ny = 0, nz = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (uint32_t i = 1; i + 1 < count; ++i) {
-            const float* a = points + 3 * i;
-            const float* b = a + 3;
-            const double ax = double(a[0]) - o[0], ay = double(a[1]) - o[1], az = double(a[2]) - o[2];
-            const double bx = double(b[0]) - o[0], by = double(b[1]) - o[1], bz = double(b[2]) - o[2];
-            const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
-            if (pass == 0) {
-                nx += cx, ny += cy, nz += cz;
-                continue;
-            }
-            // Flat to rounding: the cosine of the angle to the normal below 1e-9 the other way,
-            // compared squared to spare the roots.
-            const double along = cx * nx + cy * ny + cz * nz;
-            if (along < 0 &&
-                along * along > 1e-18 * (cx * cx + cy * cy + cz * cz) * (nx * nx + ny * ny + nz * nz))
-                return false;
-        }
+    for (uint32_t i = 1; i + 1 < count; ++i) {
+        const float* a = points + 3 * i;
+        const float* b = a + 3;
+        const double ax = double(a[0]) - o[0], ay = double(a[1]) - o[1], az = double(a[2]) - o[2];
+        const double bx = double(b[0]) - o[0], by = double(b[1]) - o[1], bz = double(b[2]) - o[2];
+        double* n = normals + 3 * i;
+        n[0] = ay * bz - az * by, n[1] = az * bx - ax * bz, n[2] = ax * by - ay * bx;
+        nx += n[0], ny += n[1], nz += n[2];
+    }
+    const double normalLength2 = nx * nx + ny * ny + nz * nz;
+    for (uint32_t i = 1; i + 1 < count; ++i) {
+        const double* n = normals + 3 * i;
+        // Flat to rounding: the cosine of the angle to the normal below 1e-9 the other way, compared
+        // squared to spare the roots.
+        const double along = n[0] * nx + n[1] * ny + n[2] * nz;
+        if (along < 0 && along * along > 1e-18 * (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) * normalLength2)
+            return false;
     }
     return true;
 }
@@ -139,7 +138,7 @@ uint32_t earClipFace(const float* points, uint32_t cornerCount, uint32_t* triang
     assert(points && triangles && scratch);
     if (cornerCount < 4 || cornerCount > EAR_CLIP_MAX_CORNERS) return 0;
     EarClipScratch& s = *scratch;
-    if (fanCoversFace(points, cornerCount) || !layIntoPlane(points, cornerCount, &s) ||
+    if (fanCoversFace(points, cornerCount, s.fanNormals) || !layIntoPlane(points, cornerCount, &s) ||
         !isSimple(s, cornerCount))
         return 0;
 

@@ -11,8 +11,10 @@
 const uint32_t EAR_CLIP_MAX_CORNERS = 256;
 
 // The working room of earClipFace, owned by the caller so that the reader allocates it once: the
-// corners in the face's plane, and the ring of corners not clipped yet.
+// normals of the fan's triangles, the corners in the face's plane, and the ring of corners not
+// clipped yet.
 struct EarClipScratch {
+    double fanNormals[3 * EAR_CLIP_MAX_CORNERS];
     double x[EAR_CLIP_MAX_CORNERS], y[EAR_CLIP_MAX_CORNERS];
     double near;  // how far from a triangle's edge, in twice its area, a corner counts as on it
     uint32_t previous[EAR_CLIP_MAX_CORNERS], next[EAR_CLIP_MAX_CORNERS];
