@@ -124,8 +124,10 @@ TEST(Install, EveryLinkOfAnInstalledStagePageToAPictureOrAPageReachesAnInstalled
 }
 
 // Starts example_bumpmap from programFolder in workingDirectory, loads brick_wedge.obj there through
-// the console prompt and returns the picture once it has settled; the program must say nothing wrong.
-Image wedgePicture(const std::string& programFolder, const std::string& workingDirectory) {
+// the console prompt and returns the picture once it has settled. The program must say nothing wrong,
+// except, while it still runs, that it cannot open the textures when texturesThere is false.
+Image wedgePicture(const std::string& programFolder, const std::string& workingDirectory,
+                   bool texturesThere = true) {
     XServer server;
     if (!startXServer(server)) {
         ADD_FAILURE() << "no X server";
@@ -144,7 +146,8 @@ Image wedgePicture(const std::string& programFolder, const std::string& workingD
     const Image picture = waitForSettledPicture(app, BACKGROUND, 20000, 30.0);
     EXPECT_GT(findBlob(picture, BACKGROUND).count, 20000) << "the wedge is not drawn";
     const std::string output = readStandardOutput(app);
-    EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[ERROR]") == std::string::npos, texturesThere) << output;
+    EXPECT_EQ(output.find("[ERROR] Cannot open bump.tga") == std::string::npos, texturesThere) << output;
     EXPECT_EQ(readStandardError(app), "");
     EXPECT_TRUE(stopApp(app)) << "example_bumpmap ended early";
     return picture;
@@ -174,7 +177,7 @@ TEST(Install, TheInstalledBumpmapProgramFindsItsTexturesInItsWorkingDirectory) {
     writeFile(bare + "/brick_wedge.obj", readFile(prefix + "/share/polyvista/brick_wedge.obj"));
     {
         SCOPED_TRACE("the installed program in a folder without textures");
-        untextured = wedgePicture(prefix + "/bin", bare);
+        untextured = wedgePicture(prefix + "/bin", bare, false);
     }
     EXPECT_NE(pictureDifferences(installed, untextured), "") << "the textures were found elsewhere";
 }
