@@ -13,7 +13,8 @@
 // out for each reason. A file with no OBJ line at all (hasObjLine: a picture chosen by mistake, an empty
 // file) loads as the empty mesh it reads as, true, and one "[ERROR] " line says it holds no OBJ.
 // When report is given it receives how the reading went: the file's counts and the faces left out.
-bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh, ObjReadReport* report = nullptr);
+bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh,
+                 ObjReadReport* report = nullptr);
 bool loadObjFile(const char* path, PolygonMeshPass pass, PolygonMesh* mesh, ObjReadReport* report = nullptr);
 
 // The load summary of a mesh that a reading stage read: the file's counts from report, and the faces

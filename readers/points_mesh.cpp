@@ -45,7 +45,8 @@ static bool meshSummary(int id, LoadSummary* summary) {
 }
 
 const MeshModule module = {
-    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds, meshSummary,
+    meshLoad,   meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace points_mesh

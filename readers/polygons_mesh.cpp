@@ -46,7 +46,8 @@ static bool meshSummary(int id, LoadSummary* summary) {
 }
 
 const MeshModule module = {
-    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds, meshSummary,
+    meshLoad,   meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace polygons_mesh

@@ -67,7 +67,8 @@ static bool meshBounds(int id, float centre[3], float* radius) {
 static bool meshSummary(int id, LoadSummary* summary) { return findLoadSummary(registry, id, summary); }
 
 const MeshModule module = {
-    meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds, meshSummary,
+    meshLoad,   meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace vbo_mesh

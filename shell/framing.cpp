@@ -17,10 +17,13 @@ constexpr double DEGREES_TO_RADIANS = 3.14159265358979323846 / 180.0;
 constexpr double SMALLEST_RADIUS_IN_STEPS = 0.5;
 constexpr double SMALLEST_RADIUS = 1e-4;
 
-// The light's offset from the framed centre in framed radii: up and towards the eye, as the view
-// shows them. Its length, 1.34, keeps it outside the sphere; its angle above the line of sight keeps
-// its marker inside the view, which the sphere fills to 0.8 of the shorter side.
-constexpr double LIGHT_UP = 0.6, LIGHT_TOWARDS_EYE = 1.2;
+// Where the framing puts the light, in framed radii: LIGHT_FROM_EYE in front of the eye on its line of
+// sight to the framed centre, and LIGHT_UP above that line as the view shows it. The eye is at least
+// 3.18 radii from the centre, so the light is at least 2.2 radii out: outside the sphere, and far
+// enough to light most of the side the eye sees. Seen from the eye it stands at 0.87 of the view's
+// half height, just above the sphere's outline (0.8 of the shorter side at most), so its marker shows
+// against the background.
+constexpr double LIGHT_FROM_EYE = 1.0, LIGHT_UP = 0.36;
 
 // How far beyond what they must hold the planes are put, as a fraction of the distance.
 constexpr double PLANE_MARGIN = 0.05;
@@ -94,9 +97,12 @@ void framedLightPosition(const CameraFraming& framing, float rotationX, float ro
                     -towardsEye[1] * towardsEye[2]};
     const double upLength = length(up);
     for (double& axis : up) axis /= upLength;
+    const double radius = framing.framedRadius;
+    const double framedDistance = double(framing.viewScale) * eyeDistance;  // from the eye to the centre
+    const double along = framedDistance - LIGHT_FROM_EYE * radius;
     double offset[3];
     for (int axis = 0; axis < 3; ++axis)
-        offset[axis] = framing.framedRadius * (LIGHT_UP * up[axis] + LIGHT_TOWARDS_EYE * towardsEye[axis]);
+        offset[axis] = along * towardsEye[axis] + LIGHT_UP * radius * up[axis];
     double inScene[3];
     rotateBack(offset, rotationX, rotationY, inScene);
     for (int axis = 0; axis < 3; ++axis) light[axis] = float(framing.pivot[axis] + inScene[axis]);
@@ -105,7 +111,7 @@ void framedLightPosition(const CameraFraming& framing, float rotationX, float ro
 bool viewPlanesHolding(const viewer::Camera& camera, const BoundingSphere* spheres, int count,
                        float* nearDistance, float* farDistance) {
     const double eyeDistance = length(EYE);
-    double nearest = viewer::NEAR_DISTANCE * double(camera.viewScale);
+    double nearestFront = HUGE_VAL;
     double farthest = viewer::FAR_DISTANCE * double(camera.viewScale);
     for (int i = 0; i < count; ++i) {
         const BoundingSphere& sphere = spheres[i];
@@ -121,9 +127,17 @@ bool viewPlanesHolding(const viewer::Camera& camera, const BoundingSphere* spher
         placed[2] += camera.zoom;
         double depth = 0.0;
         for (int axis = 0; axis < 3; ++axis) depth += (EYE[axis] - placed[axis]) * EYE[axis] / eyeDistance;
-        if (depth - sphere.radius > 0.0) nearest = std::fmin(nearest, (1.0 - PLANE_MARGIN) * (depth - sphere.radius));
-        if (depth + sphere.radius > 0.0) farthest = std::fmax(farthest, (1.0 + PLANE_MARGIN) * (depth + sphere.radius));
+        if (depth - sphere.radius > 0.0) nearestFront = std::fmin(nearestFront, depth - sphere.radius);
+        if (depth + sphere.radius > 0.0)
+            farthest = std::fmax(farthest, (1.0 + PLANE_MARGIN) * (depth + sphere.radius));
     }
+    // The near plane as close as the start view's, scaled, leaves room to zoom in; but the depth
+    // buffer then spreads its steps over far / near. That ratio is kept at the start view's as long as
+    // no mesh comes nearer.
+    const double mostFarOverNear = double(viewer::FAR_DISTANCE) / viewer::NEAR_DISTANCE;
+    const double roomy =
+        std::fmax(viewer::NEAR_DISTANCE * double(camera.viewScale), farthest / mostFarOverNear);
+    const double nearest = std::fmin(roomy, (1.0 - PLANE_MARGIN) * nearestFront);
     const float nearFloat = float(nearest), farFloat = float(farthest);
     if (!(nearFloat > 0.0f) || !std::isfinite(farFloat) || !(farFloat > nearFloat)) return false;
     *nearDistance = nearFloat;

@@ -29,15 +29,17 @@ constexpr double FRAMED_FILL = 0.8;
 bool frameSphere(const BoundingSphere& sphere, float rotationX, float rotationY, double aspect,
                  CameraFraming* framing);
 
-// The light's place for a framing under the rotation it was made for: outside the framed sphere, at
-// 1.34 times its radius from the centre, above it and towards the eye as the view shows it, so that
-// it lights the side that faces the eye from above and its marker shows in the upper half of the view.
+// The light's place for a framing under the rotation it was made for: between the eye and the framed
+// sphere, one radius in front of the eye and a little above its line of sight, so that it lights most
+// of the side that faces the eye, from above, and its marker shows just above the sphere. Its distance
+// from the centre, more than twice the radius, grows with the sphere.
 void framedLightPosition(const CameraFraming& framing, float rotationX, float rotationY, float light[3]);
 
 // The near and far distances under camera (with its pivot when framed) that hold every sphere of
-// spheres (count of them, empty ones passed over) seen in front of the eye, at least as wide as the
-// start ones scaled by camera.viewScale. A sphere that reaches behind the eye cannot be held whole and
-// moves only the far plane. False, setting nothing, when a distance would not be finite or the near
-// one not above 0.
+// spheres (count of them, empty ones passed over) seen in front of the eye: the far one at least the
+// start one scaled by camera.viewScale, the near one the start one scaled, or nearer the far one
+// where that keeps their ratio at the start view's, and always in front of the nearest sphere. A
+// sphere that reaches behind the eye cannot be held whole and moves only the far plane. False,
+// setting nothing, when a distance would not be finite or the near one not above 0.
 bool viewPlanesHolding(const viewer::Camera& camera, const BoundingSphere* spheres, int count,
                        float* nearDistance, float* farDistance);

@@ -30,7 +30,8 @@ const char* nameOf(const char* path) {
 
 }  // namespace
 
-void viewer::formatLoadSummary(const char* path, int id, const LoadSummary& summary, char* line, size_t size) {
+void viewer::formatLoadSummary(const char* path, int id, const LoadSummary& summary, char* line,
+                               size_t size) {
     assert(path && line && size > 0);
     if (!summary.fileRead) {
         snprintf(line, size, "Loaded %s (object %d): this stage does not read the file and draws nothing",
@@ -38,8 +39,8 @@ void viewer::formatLoadSummary(const char* path, int id, const LoadSummary& summ
         return;
     }
     char v[14], vt[14], vn[14], f[14], drawn[14];
-    const int used = snprintf(line, size, "Loaded %s (object %d): %s v, %s vt, %s vn, %s f; ", nameOf(path), id,
-                              grouped(summary.positionCount, v), grouped(summary.texcoordCount, vt),
+    const int used = snprintf(line, size, "Loaded %s (object %d): %s v, %s vt, %s vn, %s f; ", nameOf(path),
+                              id, grouped(summary.positionCount, v), grouped(summary.texcoordCount, vt),
                               grouped(summary.normalCount, vn), grouped(summary.faceCount, f));
     if (used < 0 || size_t(used) >= size) return;
     char* rest = line + used;

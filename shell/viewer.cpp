@@ -273,7 +273,8 @@ const char* framingFailureText(FramingResult result) {
         case FRAMED: break;
         case NOTHING_LOADED: return "f: nothing to frame: no mesh is loaded";
         case NO_BOUNDS_KNOWN: return "f: nothing to frame: this stage does not read the files it loads";
-        case NO_FINITE_POSITION: return "f: nothing to frame: no loaded mesh has a position with finite coordinates";
+        case NO_FINITE_POSITION:
+            return "f: nothing to frame: no loaded mesh has a position with finite coordinates";
         case TOO_LARGE:
             return "f: cannot frame: the loaded meshes reach too far for the view's floating-point numbers";
         case NO_WINDOW: return "f: cannot frame: the window has no width";

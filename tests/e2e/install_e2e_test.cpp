@@ -117,7 +117,8 @@ TEST(Install, PutsTheProgramsObjstatTheSampleAssetsAndTheDocumentationInPlaceAnd
             const fs::path source = SOURCE_DIR / relative;
             if (fs::is_regular_file(source)) expected.insert("share/doc/polyvista/" + relative.string());
             if (fs::is_directory(source) && fs::is_regular_file(source / "README.md"))
-                expected.insert("share/doc/polyvista/" + (relative / "README.md").lexically_normal().string());
+                expected.insert("share/doc/polyvista/" +
+                                (relative / "README.md").lexically_normal().string());
         }
     }
     EXPECT_EQ(filesBelow(prefix), expected);

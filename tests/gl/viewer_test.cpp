@@ -666,9 +666,9 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
         // The light goes above and in front of the framed meshes, and the module learns of it.
         float light[3];
         framedLightPosition(expected, start.rotationX, start.rotationY, light);
-        EXPECT_EQ(recorder.calls, (std::vector<std::string>{"bounds 3", "bounds 7", "bounds 5",
-                                                            format("light %.2f %.2f %.2f", light[0],
-                                                                   light[1], light[2])}));
+        EXPECT_EQ(recorder.calls,
+                  (std::vector<std::string>{"bounds 3", "bounds 7", "bounds 5",
+                                            format("light %.2f %.2f %.2f", light[0], light[1], light[2])}));
         EXPECT_EQ(viewer::state.camera.rotationX, start.rotationX);
         EXPECT_EQ(viewer::state.camera.rotationY, start.rotationY);
         EXPECT_FLOAT_EQ(viewer::state.camera.panX, expected.panX);
@@ -676,7 +676,8 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
         EXPECT_FLOAT_EQ(viewer::state.camera.zoom, expected.zoom);
         EXPECT_FLOAT_EQ(viewer::state.camera.viewScale, expected.viewScale);
         EXPECT_TRUE(viewer::state.camera.framed);
-        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(viewer::state.camera.pivot[axis], expected.pivot[axis]);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(viewer::state.camera.pivot[axis], expected.pivot[axis]);
         expectVector4(viewer::state.light.position, light[0], light[1], light[2], 1.0f);
         // The projection follows at once: the near and far distances grow with the framed distance.
         double nearDistance = 0, farDistance = 0;

@@ -173,11 +173,13 @@ struct View {
     float rotationX, rotationY;
     int width, height;
 };
-const View VIEWS[] = {{0.001f, 0.001f, 640, 480}, {40, 30, 640, 480}, {-75, 200, 480, 640}, {10, -10, 300, 1}};
+const View VIEWS[] = {
+    {0.001f, 0.001f, 640, 480}, {40, 30, 640, 480}, {-75, 200, 480, 640}, {10, -10, 300, 1}};
 
 std::string nameOf(const char* sphere, const View& v) {
     return std::string(sphere) + ", rotation " + std::to_string(v.rotationX) + " " +
-           std::to_string(v.rotationY) + ", window " + std::to_string(v.width) + " x " + std::to_string(v.height);
+           std::to_string(v.rotationY) + ", window " + std::to_string(v.width) + " x " +
+           std::to_string(v.height);
 }
 
 TEST(FrameSphere, PutsTheSphereInTheMiddleCoveringMostOfTheShorterSide) {
@@ -261,8 +263,8 @@ TEST(FramedLight, SitsAboveAndInFrontOfTheSphereOutsideItAndInView) {
             framedLightPosition(framing, v.rotationX, v.rotationY, light);
             // Outside the sphere, at a distance in proportion to it.
             const double fromCentre = distance(light, sphere.centre);
-            EXPECT_GT(fromCentre, 1.2 * sphere.radius);
-            EXPECT_LT(fromCentre, 1.5 * sphere.radius);
+            EXPECT_GT(fromCentre, 2.0 * sphere.radius);
+            EXPECT_LT(fromCentre, 3.5 * sphere.radius);
             // In eye space: nearer the eye than the centre, above it, and inside the view.
             const CameraModel camera = framedCamera(framing, v.rotationX, v.rotationY);
             double eyeLight[3], eyeCentre[3];
@@ -271,7 +273,8 @@ TEST(FramedLight, SitsAboveAndInFrontOfTheSphereOutsideItAndInView) {
             EXPECT_GT(eyeLight[2], eyeCentre[2]) << "in front";
             EXPECT_GT(eyeLight[1], eyeCentre[1] + 0.3 * sphere.radius) << "above";
             EXPECT_LT(eyeLight[2], 0.0);
-            EXPECT_LT(std::fabs(eyeLight[1] / eyeLight[2]), 0.95 * halfShorterSide(v.width, v.height)) << "in view";
+            EXPECT_LT(std::fabs(eyeLight[1] / eyeLight[2]), 0.95 * std::tan(22.5 * M_PI / 180.0))
+                << "in view";
             EXPECT_LT(std::fabs(eyeLight[0] / eyeLight[2]), 1e-3);
         }
     }

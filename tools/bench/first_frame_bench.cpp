@@ -327,8 +327,8 @@ static void timedSetLight(float x, float y, float z) {
     timed<MESH_SET_LIGHT>(g_module->meshSetLightPosition, x, y, z);
 }
 
-static const MeshModule TIMED_MODULE = {timedLoad,     timedSetMode, timedLoadTextures, timedDraw,
-                                        timedSetLight, nullptr,      nullptr};
+static const MeshModule TIMED_MODULE = {timedLoad, timedSetMode, timedLoadTextures, timedDraw, timedSetLight,
+                                        nullptr,   nullptr};
 
 // The key L and the frame after it, through the viewer shell's own callbacks; the name is waiting on
 // standard input for the console's file chooser.
