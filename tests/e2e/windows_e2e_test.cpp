@@ -1,7 +1,7 @@
 // The Windows programs under Wine (tools/windows/wine.sh), each on a private X server and driven
 // through the real open-file dialog: every program's picture of tools/screenshots.sh against the one
-// its Linux program of this build makes, a cancelled dialog and Escape, and the extension check of the stages
-// with buffer objects on a GL without them. They need a Windows build, named by the environment
+// its Linux program of this build makes, a cancelled dialog and Escape, and the extension check of the
+// stages with buffer objects on a GL without them. They need a Windows build, named by the environment
 // variable POLYVISTA_WINDOWS_BUILD (tools/windows/test.sh sets it); without it they are skipped.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
