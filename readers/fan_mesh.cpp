@@ -36,12 +36,7 @@ static bool meshBounds(int id, float centre[3], float* radius) {
 // The load's summary: the file's counts and the triangles that will be drawn; a mesh of positions
 // only is not drawn in this stage.
 static bool meshSummary(int id, LoadSummary* summary) {
-    const MeshObject* object = meshFind(registry, id);
-    if (!object) return false;
-    *summary = object->summary;
-    if (drawVariant(object->mesh.normals != nullptr, object->mesh.texcoords != nullptr) == VARIANT_POSITIONS)
-        sayPositionsAloneNotDrawn(summary);
-    return true;
+    return findLoadSummaryWithoutPositionsAlone(registry, id, summary);
 }
 
 const MeshModule module = {

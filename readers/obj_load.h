@@ -63,6 +63,17 @@ bool findLoadSummary(const Registry<Record>& registry, int id, LoadSummary* summ
     return true;
 }
 
+// meshSummary of example_polygons and example_fan: as findLoadSummary, but a mesh of positions alone,
+// which these stages do not draw, draws nothing.
+template <typename Record>
+bool findLoadSummaryWithoutPositionsAlone(const Registry<Record>& registry, int id, LoadSummary* summary) {
+    const Record* object = meshFind(registry, id);
+    if (!object) return false;
+    *summary = object->summary;
+    if (!object->mesh.normals && !object->mesh.texcoords) sayPositionsAloneNotDrawn(summary);
+    return true;
+}
+
 // meshBounds of the reading stages: the sphere that loadMeshObject stored in the record with id.
 template <typename Record>
 bool findMeshBounds(const Registry<Record>& registry, int id, float centre[3], float* radius) {
