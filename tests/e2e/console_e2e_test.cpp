@@ -158,10 +158,15 @@ TEST(Console, MessagesReachACapturedFileWhileTheProgramRuns) {
 TEST(Console, EscapeEndsEveryProgramWithStatusZero) {
     XServer server;
     ASSERT_TRUE(startXServer(server));
+    // The programs end through exit with their GL context current. By the leak check at exit, libGL
+    // has unloaded Mesa's driver, whose allocations then lose their module name and with it their
+    // suppression; the memcheck run checks the programs' own memory at their end.
+    AppOptions options;
+    options.environment.push_back("LSAN_OPTIONS=detect_leaks=0");
     for (const std::string& program : programNames()) {
         SCOPED_TRACE(program);
         App app;
-        ASSERT_TRUE(startApp(server, program, AppOptions(), app)) << readStandardError(app);
+        ASSERT_TRUE(startApp(server, program, options, app)) << readStandardError(app);
         // After a load, too, where a stage has meshes to let go of.
         writeInput(app, std::string(POLYVISTA_ASSETS_DIR) + "/cube.obj\n");
         ASSERT_TRUE(keys(app, {"l", "Escape"}));
