@@ -78,12 +78,13 @@ extern ViewerState state;
 
 // Makes module the mesh module that the callbacks drive. A module is bound before any callback runs,
 // with the operations that callback calls: display meshDraw (when an object is loaded), keyboard
-// meshSetLightPosition, the load key also meshLoad, meshSetMode and meshLoadTextures; meshBounds may be
-// null.
+// meshSetLightPosition, the load key also meshLoad, meshSetMode and meshLoadTextures; meshBounds and
+// meshSummary may be null.
 void bindMeshModule(const MeshModule& module);
 
-// Program entry: prints the help text, opens the window and runs the GLUT loop (never returns). module
-// provides the five operations; its meshBounds may be null.
+// Program entry: makes standard output unbuffered, prints the help texts, clears what the platform's
+// GLUT would misread, opens the window and runs the GLUT loop (never returns). module
+// provides the five operations; its meshBounds and meshSummary may be null.
 int runViewer(int argc, char** argv, const MeshModule& module);
 
 void initGL();
