@@ -711,6 +711,15 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
                 1e-4 * expected.viewScale);
     viewer::state.mouse.trackButtonDown = false;
     viewer::state.mouse.leftButtonDown = false;
+
+    // The light keys step as much larger too.
+    const float before[3] = {viewer::state.light.position[0], viewer::state.light.position[1],
+                             viewer::state.light.position[2]};
+    for (unsigned char key : {'d', 'd', 'q', 's'}) viewer::keyboard(key, 0, 0);
+    const float step = 0.2f * expected.viewScale;
+    EXPECT_NEAR(viewer::state.light.position[0], before[0] + 2 * step, 1e-3 * step);
+    EXPECT_NEAR(viewer::state.light.position[1], before[1] + step, 1e-3 * step);
+    EXPECT_NEAR(viewer::state.light.position[2], before[2] - step, 1e-3 * step);
 }
 
 TEST_F(ViewerGL, FrameKeyChangesNothingWithoutBounds) {
