@@ -91,6 +91,7 @@ struct ObjReadReport {
     uint32_t skippedFaces = 0;              // faces left out, for any reason
     uint32_t skippedFor[FACE_FAULTS] = {};  // faces left out by reason; skippedFaces is their sum
     const char* failure = nullptr;          // why nothing was read ("out of memory", ...), or null
+    ObjCounts counts;                       // the lines of each kind that the counting pass found
 };
 
 // The counting pass, the first of every reader's two. False, with report->failure set, when a count

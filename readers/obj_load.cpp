@@ -67,7 +67,7 @@ bool reportReading(const char* path, bool loaded, bool objContent, const ObjRead
 }
 
 template <typename Pass, typename Mesh>
-static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
+static bool loadFile(const char* path, Pass pass, Mesh* mesh, ObjReadReport* reportOut) {
     *mesh = Mesh{};
     FileBytes bytes;
     if (!readObjFileBytes(path, &bytes)) return false;
@@ -77,15 +77,50 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
     ObjReadReport report;
     bool loaded = readObjBytes(bytes.data, bytes.size, pass, mesh, &report);
     freeFileBytes(&bytes);
-    return reportReading(path, loaded, objContent, report);
+    if (!reportReading(path, loaded, objContent, report)) return false;
+    if (reportOut) *reportOut = report;
+    return true;
 }
 
-bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh) {
-    return loadFile(path, pass, mesh);
+bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh, ObjReadReport* report) {
+    return loadFile(path, pass, mesh, report);
 }
 
-bool loadObjFile(const char* path, PolygonMeshPass pass, PolygonMesh* mesh) {
-    return loadFile(path, pass, mesh);
+bool loadObjFile(const char* path, PolygonMeshPass pass, PolygonMesh* mesh, ObjReadReport* report) {
+    return loadFile(path, pass, mesh, report);
+}
+
+static LoadSummary summaryOfFaces(const ObjReadReport& report, uint32_t stored, const char* unit) {
+    LoadSummary summary;
+    summary.fileRead = true;
+    summary.positionCount = report.counts.positionCount;
+    summary.texcoordCount = report.counts.texcoordCount;
+    summary.normalCount = report.counts.normalCount;
+    summary.faceCount = report.counts.faceCount;
+    summary.drawnCount = stored;
+    summary.drawnUnit = unit;
+    if (stored) return summary;
+    if (!report.counts.faceCount)
+        summary.nothingDrawnBecause = "no faces";
+    else if (report.skippedFor[FACE_NEEDS_TEXCOORDS_AND_NORMALS] == report.counts.faceCount)
+        summary.nothingDrawnBecause = "this stage needs vt and vn lines";
+    else
+        summary.nothingDrawnBecause = "every face was left out";
+    return summary;
+}
+
+LoadSummary summaryOfLoad(const ObjReadReport& report, const TriangleMesh& mesh) {
+    return summaryOfFaces(report, mesh.triangleCount, "triangles");
+}
+
+LoadSummary summaryOfLoad(const ObjReadReport& report, const PolygonMesh& mesh) {
+    return summaryOfFaces(report, mesh.faceCount, "polygons");
+}
+
+void sayPositionsAloneNotDrawn(LoadSummary* summary) {
+    if (!summary->drawnCount) return;  // the reason already given stays
+    summary->drawnCount = 0;
+    summary->nothingDrawnBecause = "positions alone (no vt, no vn) are drawn from example_tokens on";
 }
 
 void reportNoRecord(const char* path) { fprintf(stderr, "[ERROR] Cannot read %s: out of memory\n", path); }
