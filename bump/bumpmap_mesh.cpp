@@ -2,10 +2,8 @@
 // of a normal map with per-vertex light directions, times a base texture.
 #include "bump/bumpmap_mesh.h"
 
-#include <cstdio>
-
 #include "bump/tangent_conversion.h"
-#include "core/working_folder.h"
+#include "bump/tga.h"
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 #include "readers/tokens_reader.h"
@@ -32,29 +30,25 @@ static void meshDraw(int id);
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
 // it and compute its frames, and 3 then uploads it into its three buffer objects. Modes other than
 // 1, 2 and 3 change nothing.
-// Returns the mode the mesh is then drawn in; -1 when id names no mesh still as read.
-static int convertMesh(int id, int renderMode) {
+static void convertMesh(int id, int renderMode) {
     MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return -1;
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
     const unsigned char mode = requestedMode(renderMode);
     if (mode == RENDER_DISPLAY_LIST) {
         if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
             object->renderMode = RENDER_DISPLAY_LIST;
-        return object->renderMode;
+        return;
     }
-    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return object->renderMode;
-    if (!weldWithTangentFrames(&object->mesh, &object->welded, true, &object->frames))
-        return object->renderMode;
+    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
+    if (!weldWithTangentFrames(&object->mesh, &object->welded, true, &object->frames)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;
-    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return object->renderMode;
-    if (!uploadBumpBuffers(object->welded, object->frames.lightColors, &object->buffers))
-        return object->renderMode;
+    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return;
+    if (!uploadBumpBuffers(object->welded, object->frames.lightColors, &object->buffers)) return;
     object->renderMode = RENDER_BUFFER_OBJECTS;
-    return object->renderMode;
 }
 
-// Converts to the mode a key chose, or else to the one asked for, and says which mode it is.
-static void meshSetMode(int id, int renderMode) { convertAsChosen(id, renderMode, modeKeys, convertMesh); }
+// Converts to the mode a key chose, or else to the one asked for.
+static void meshSetMode(int id, int renderMode) { convertMesh(id, modeForLoad(modeKeys, renderMode)); }
 
 static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, &modeKeys); }
 
@@ -69,9 +63,7 @@ static void loadTextureSayingOnce(const char* path, GLuint* texture, bool* missi
     char cannotOpen[256];
     if (loadTexture(path, texture, cannotOpen, sizeof cannotOpen) || *missingSaid) return;
     *missingSaid = true;
-    char folder[4096];
-    printf("[ERROR] Cannot open %s in the working folder %s: %s\n", path,
-           workingFolder(folder, sizeof folder), cannotOpen);
+    reportTgaCannotOpen(path, cannotOpen);
 }
 
 // Gives the mesh its bump texture (the first file) and its base texture (the second). A file that
@@ -118,8 +110,14 @@ static bool meshBounds(int id, float centre[3], float* radius) {
     return findMeshBounds(registry, id, centre, radius);
 }
 
+// The load's summary: the file's counts, the triangles that will be drawn and the mode they are drawn in.
+static bool meshSummary(int id, LoadSummary* summary) {
+    return findLoadSummaryWithMode(registry, id, summary);
+}
+
 const MeshModule module = {
-    meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition, meshBounds, meshKeyPressed,
+    meshLoad,   meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition,
+    meshBounds, meshSummary, meshKeyPressed,
 };
 
 }  // namespace bumpmap_mesh

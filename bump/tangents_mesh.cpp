@@ -35,33 +35,31 @@ static void meshDraw(int id);
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good: 1 into a display list; 2 and 3 weld
 // it and compute its frames, and 3 then uploads it into buffer objects. Modes other than 1, 2 and 3
 // change nothing.
-// Returns the mode the mesh is then drawn in; -1 when id names no mesh still as read.
-static int convertMesh(int id, int renderMode) {
+static void convertMesh(int id, int renderMode) {
     MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return -1;
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
     const unsigned char mode = requestedMode(renderMode);
     if (mode == RENDER_DISPLAY_LIST) {
         if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
             object->renderMode = RENDER_DISPLAY_LIST;
-        return object->renderMode;
+        return;
     }
-    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return object->renderMode;
+    if (mode != RENDER_VERTEX_ARRAYS && mode != RENDER_BUFFER_OBJECTS) return;
     WeldedMesh& welded = object->welded;
-    if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return object->renderMode;
+    if (!weldWithTangentFrames(&object->mesh, &welded, false, &object->frames)) return;
     object->renderMode = RENDER_VERTEX_ARRAYS;
-    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return object->renderMode;
-    if (!uploadBufferObjects(welded, &object->buffers)) return object->renderMode;
+    if (mode != RENDER_BUFFER_OBJECTS || !object->frames.tangents) return;
+    if (!uploadBufferObjects(welded, &object->buffers)) return;
     object->renderMode = RENDER_BUFFER_OBJECTS;
     // The frame lines need positions, normals and frames; the rest lives on in the buffers only.
     free(welded.texcoords);
     free(welded.indices);
     welded.texcoords = nullptr;
     welded.indices = nullptr;
-    return object->renderMode;
 }
 
-// Converts to the mode a key chose, or else to the one asked for, and says which mode it is.
-static void meshSetMode(int id, int renderMode) { convertAsChosen(id, renderMode, modeKeys, convertMesh); }
+// Converts to the mode a key chose, or else to the one asked for.
+static void meshSetMode(int id, int renderMode) { convertMesh(id, modeForLoad(modeKeys, renderMode)); }
 
 static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, &modeKeys); }
 
@@ -112,9 +110,14 @@ static bool meshBounds(int id, float centre[3], float* radius) {
     return findMeshBounds(registry, id, centre, radius);
 }
 
+// The load's summary: the file's counts, the triangles that will be drawn and the mode they are drawn in.
+static bool meshSummary(int id, LoadSummary* summary) {
+    return findLoadSummaryWithMode(registry, id, summary);
+}
+
 const MeshModule module = {
-    meshLoad,   meshSetMode,    meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
-    meshBounds, meshKeyPressed,
+    meshLoad,   meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary, meshKeyPressed,
 };
 
 }  // namespace tangents_mesh

@@ -13,11 +13,16 @@ struct FileBytes {
 
 enum FileReadResult {
     FILE_READ_OK,
-    FILE_CANNOT_OPEN,  // fopen failed: reason says why
-    FILE_READ_FAILED,  // opened, but reading failed or memory ran out: reason says why
+    FILE_CANNOT_OPEN,  // the system would not open it: reason says why
+    FILE_READ_FAILED,  // a folder, no regular file, reading failed or memory ran out: reason says why
 };
 
-// Reads the whole file at path. On failure, reason (reasonSize bytes) holds a short text: the system's
-// error text ("No such file or directory"), or "out of memory".
+// The reason of a path that names no regular file (a named pipe, a device), which is not read.
+const char* const NOT_A_REGULAR_FILE = "not a regular file";
+
+// Reads the whole file at path, which must be a regular file (openRegularFile): anything else is
+// refused before it is read, so nothing blocks and the bytes held stay within the file's size. On
+// failure, reason (reasonSize bytes) holds a short text: the system's error text ("No such file or
+// directory"), NOT_A_REGULAR_FILE, or "out of memory".
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
 void freeFileBytes(FileBytes* bytes);

@@ -1,4 +1,4 @@
-// The render-mode keys and the line that names a mesh's mode.
+// The render-mode keys and the names of the modes.
 #include "render/mode_keys.h"
 
 #include <GL/gl.h>
@@ -6,11 +6,10 @@
 #include <cstdio>
 
 #include "render/gl_entry_points.h"
-#include "shell/mesh_interface.h"
 
 const char* renderModeName(unsigned char mode) {
     switch (mode) {
-        case RENDER_IMMEDIATE: return "immediate";
+        case RENDER_IMMEDIATE: return "immediate mode";
         case RENDER_DISPLAY_LIST: return "display list";
         case RENDER_VERTEX_ARRAYS: return "vertex arrays";
         case RENDER_BUFFER_OBJECTS: return "buffer objects";
@@ -40,11 +39,4 @@ void chooseModeByKey(unsigned char key, ModeKeys* keys) {
         printf("Render mode for meshes loaded next: %s\n", renderModeName(mode));
     }
     fflush(stdout);  // seen at once when the console is a pipe
-}
-
-void convertAsChosen(int id, int requested, const ModeKeys& keys, MeshConversion convert) {
-    const int mode = convert(id, keys.chosen >= 0 ? keys.chosen : requested);
-    if (mode < 0) return;
-    printf("Mesh %d drawn as %s\n", id, renderModeName(static_cast<unsigned char>(mode)));
-    fflush(stdout);
 }

@@ -1,7 +1,10 @@
 // The keys 0 to 3 of the stages with render modes: each chooses the render mode that the meshes loaded
-// next are converted to, in place of the mode the shell asks for at a load; and the line that says
-// which mode a loaded mesh is drawn in.
+// next are converted to, in place of the mode the shell asks for at a load; and the load summary that
+// says which mode a loaded mesh is drawn in.
 #pragma once
+
+#include "readers/obj_load.h"
+#include "shell/mesh_interface.h"
 
 // The keys of one stage: what it can draw in, and the mode they chose.
 struct ModeKeys {
@@ -10,8 +13,8 @@ struct ModeKeys {
     int chosen;                    // the mode chosen for the meshes loaded next; -1 until a key chose
 };
 
-// The console's name of a render mode: "immediate", "display list", "vertex arrays", "buffer objects";
-// "no mode" for any other value.
+// The console's name of a render mode: "immediate mode", "display list", "vertex arrays", "buffer
+// objects"; "no mode" for any other value.
 const char* renderModeName(unsigned char mode);
 
 // For the keys '0' to '3': sets keys->chosen to the mode that the stage will convert the meshes loaded
@@ -21,10 +24,17 @@ const char* renderModeName(unsigned char mode);
 // other key does nothing. Needs a current GL context.
 void chooseModeByKey(unsigned char key, ModeKeys* keys);
 
-// A stage's conversion of the mesh with id, still as read, to renderMode: the mode the mesh is drawn
-// in afterwards, or -1 when id names no mesh still as read.
-typedef int (*MeshConversion)(int id, int renderMode);
+// The mode a load converts to: the one a key chose, or else the one the shell asked for.
+inline int modeForLoad(const ModeKeys& keys, int requested) {
+    return keys.chosen >= 0 ? keys.chosen : requested;
+}
 
-// Converts mesh id with convert, to the mode a key chose or else to requested, and then says in one
-// line which mode the mesh is drawn in, "Mesh ID drawn as NAME". Says nothing when convert gives -1.
-void convertAsChosen(int id, int requested, const ModeKeys& keys, MeshConversion convert);
+// meshSummary of the stages with render modes: findLoadSummary, with the name of the mode the mesh is
+// drawn in as summary->drawnAs. Record is the stage's MeshObject, with an unsigned char renderMode.
+template <typename Record>
+bool findLoadSummaryWithMode(const Registry<Record>& registry, int id, LoadSummary* summary) {
+    const Record* record = meshFind(registry, id);
+    if (!record || !findLoadSummary(registry, id, summary)) return false;
+    summary->drawnAs = renderModeName(record->renderMode);
+    return true;
+}

@@ -27,10 +27,9 @@ static void meshDraw(int id);
 
 // Converts a mesh still in RENDER_IMMEDIATE, once and for good. This stage has no buffer objects: a
 // request for them welds into vertex arrays. Modes other than 1, 2 and 3 change nothing.
-// Returns the mode the mesh is then drawn in; -1 when id names no mesh still as read.
-static int convertMesh(int id, int renderMode) {
+static void convertMesh(int id, int renderMode) {
     MeshObject* object = meshFind(registry, id);
-    if (!object || object->renderMode != RENDER_IMMEDIATE) return -1;
+    if (!object || object->renderMode != RENDER_IMMEDIATE) return;
     switch (requestedMode(renderMode)) {
         case RENDER_DISPLAY_LIST:
             if (convertToDisplayList(meshDraw, id, &object->mesh, &object->displayList))
@@ -42,11 +41,10 @@ static int convertMesh(int id, int renderMode) {
                 object->renderMode = RENDER_VERTEX_ARRAYS;
             break;
     }
-    return object->renderMode;
 }
 
-// Converts to the mode a key chose, or else to the one asked for, and says which mode it is.
-static void meshSetMode(int id, int renderMode) { convertAsChosen(id, renderMode, modeKeys, convertMesh); }
+// Converts to the mode a key chose, or else to the one asked for.
+static void meshSetMode(int id, int renderMode) { convertMesh(id, modeForLoad(modeKeys, renderMode)); }
 
 static void meshKeyPressed(unsigned char key) { chooseModeByKey(key, &modeKeys); }
 
@@ -62,9 +60,14 @@ static bool meshBounds(int id, float centre[3], float* radius) {
     return findMeshBounds(registry, id, centre, radius);
 }
 
+// The load's summary: the file's counts, the triangles that will be drawn and the mode they are drawn in.
+static bool meshSummary(int id, LoadSummary* summary) {
+    return findLoadSummaryWithMode(registry, id, summary);
+}
+
 const MeshModule module = {
-    meshLoad,   meshSetMode,    meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
-    meshBounds, meshKeyPressed,
+    meshLoad,   meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary, meshKeyPressed,
 };
 
 }  // namespace modes_mesh

@@ -136,10 +136,11 @@ bool recordBounds(int id, float centre[3], float* radius) {
 
 // The module without the optional bounds, and with them.
 const MeshModule recordingModule = {
-    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, nullptr, nullptr,
+    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, nullptr, nullptr, nullptr,
 };
 const MeshModule boundedModule = {
-    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, recordBounds, nullptr,
+    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, recordBounds,
+    nullptr,    nullptr,
 };
 
 // --- GL read-back helpers. ------------------------------------------------------------------------
@@ -229,7 +230,7 @@ class ViewerGL : public ::testing::Test {
         ASSERT_TRUE(windowCreated) << "these tests need an X server named by DISPLAY";
         recorder = Recorder();
         viewer::bindMeshModule(recordingModule);
-        viewer::state.camera.viewScale = 1.0f;  // as at the start, before any framing
+        viewer::state.camera = startState.camera;  // as at the start, before any framing
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -663,15 +664,22 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
 
         viewer::keyboard(key, 0, 0);
 
+        // The light goes above and in front of the framed meshes, and the module learns of it.
+        float light[3];
+        framedLightPosition(expected, start.rotationX, start.rotationY, light);
         EXPECT_EQ(recorder.calls,
-                  (std::vector<std::string>{"bounds 3", "bounds 7", "bounds 5", "light 1.00 2.00 3.00"}));
+                  (std::vector<std::string>{"bounds 3", "bounds 7", "bounds 5",
+                                            format("light %.2f %.2f %.2f", light[0], light[1], light[2])}));
         EXPECT_EQ(viewer::state.camera.rotationX, start.rotationX);
         EXPECT_EQ(viewer::state.camera.rotationY, start.rotationY);
         EXPECT_FLOAT_EQ(viewer::state.camera.panX, expected.panX);
         EXPECT_FLOAT_EQ(viewer::state.camera.panY, expected.panY);
         EXPECT_FLOAT_EQ(viewer::state.camera.zoom, expected.zoom);
         EXPECT_FLOAT_EQ(viewer::state.camera.viewScale, expected.viewScale);
-        expectVector4(viewer::state.light.position, 1.0f, 2.0f, 3.0f, 1.0f);
+        EXPECT_TRUE(viewer::state.camera.framed);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(viewer::state.camera.pivot[axis], expected.pivot[axis]);
+        expectVector4(viewer::state.light.position, light[0], light[1], light[2], 1.0f);
         // The projection follows at once: the near and far distances grow with the framed distance.
         double nearDistance = 0, farDistance = 0;
         projectionDistances(nearDistance, farDistance);
@@ -704,6 +712,15 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
                 1e-4 * expected.viewScale);
     viewer::state.mouse.trackButtonDown = false;
     viewer::state.mouse.leftButtonDown = false;
+
+    // The light keys step as much larger too.
+    const float before[3] = {viewer::state.light.position[0], viewer::state.light.position[1],
+                             viewer::state.light.position[2]};
+    for (unsigned char key : {'d', 'd', 'q', 's'}) viewer::keyboard(key, 0, 0);
+    const float step = 0.2f * expected.viewScale;
+    EXPECT_NEAR(viewer::state.light.position[0], before[0] + 2 * step, 1e-3 * step);
+    EXPECT_NEAR(viewer::state.light.position[1], before[1] + step, 1e-3 * step);
+    EXPECT_NEAR(viewer::state.light.position[2], before[2] - step, 1e-3 * step);
 }
 
 TEST_F(ViewerGL, FrameKeyChangesNothingWithoutBounds) {
