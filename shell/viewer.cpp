@@ -155,20 +155,32 @@ void mouseMotion(int x, int y) {
 
 namespace {
 
-// Chooses a file and loads it; a load that returns no id takes no slot. Called only while fewer than
+// Loads the file at path; a load that returns no id takes no slot. Called only while fewer than
 // MAX_OBJECTS objects are loaded, so the new id has a slot.
-void loadChosenFile() {
+void loadFile(const char* path) {
     Objects& objects = state.objects;
     assert(objects.count < MAX_OBJECTS);
     assert(mesh.meshLoad && mesh.meshSetMode && mesh.meshLoadTextures);
-    char path[CHOSEN_PATH_SIZE];
-    if (!chooseFile(path)) return;
     const int id = mesh.meshLoad(path);
     if (id == 0) return;
     assert(id > 0);  // the only ids stored are those meshLoad hands out
     mesh.meshSetMode(id, RENDER_BUFFER_OBJECTS);
     mesh.meshLoadTextures(id, "bump.tga", "base.tga");
     objects.ids[objects.count++] = id;
+}
+
+// Chooses a file and loads it. A chooser that cannot wait for the user answers 0 here, and the file
+// comes later to loadFileChosenLater.
+void loadChosenFile() {
+    char path[CHOSEN_PATH_SIZE];
+    if (chooseFile(path)) loadFile(path);
+}
+
+// The end of every key: the module learns the light's position, and the frame is drawn again.
+void passLightAndRedraw() {
+    const float* light = state.light.position;
+    mesh.meshSetLightPosition(light[0], light[1], light[2]);
+    glutPostRedisplay();
 }
 
 }  // namespace
@@ -212,8 +224,13 @@ void keyboard(unsigned char key, int, int) {
         case 'e': light[1] -= LIGHT_STEP; break;
         default: break;
     }
-    mesh.meshSetLightPosition(light[0], light[1], light[2]);
-    glutPostRedisplay();
+    passLightAndRedraw();
+}
+
+void loadFileChosenLater(const char* path) {
+    assert(mesh.meshSetLightPosition);
+    if (state.objects.count < MAX_OBJECTS) loadFile(path);
+    passLightAndRedraw();
 }
 
 }  // namespace viewer

@@ -1,0 +1,149 @@
+// The pages of the site in headless Chromium, driven with real input events: each stage with the
+// sample and the drags of its README picture against that picture, a file loaded through the file
+// picker, and a mesh of about 100,000 triangles through the buffer-object stages.
+//   node --test tools/web/pages.test.js     (the site from build-web/site, or POLYVISTA_WEB_SITE)
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { after, before, describe, test } = require('node:test');
+const web = require('./lib/browser');
+const { readRecipes, playActions } = require('./lib/recipes');
+const { decodePng } = require('./lib/png');
+
+const root = path.resolve(__dirname, '..', '..');
+const siteFolder = process.env.POLYVISTA_WEB_SITE || path.join(root, 'build-web', 'site');
+const recipes = readRecipes(path.join(root, 'tools', 'screenshots.sh'));
+
+// A picture matches when at most 1% of its pixels are off by more than a tenth in a colour.
+const TENTH = 25.5;
+const PIXELS = 640 * 480;
+const MOST_OFF = PIXELS / 100;
+
+let site;
+let browser;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(siteFolder, 'index.html')), `no site in ${siteFolder}: run tools/web/build.sh`);
+  site = await web.serveFolder(siteFolder);
+  browser = await web.launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (site) await site.close();
+});
+
+function readmePicture(program) {
+  return decodePng(fs.readFileSync(path.join(root, 'docs', 'images', `${program}.png`)));
+}
+
+// No script error and no "[ERROR] " line on the page's console.
+function assertClean(opened) {
+  assert.deepStrictEqual(opened.errors, [], 'errors of the page');
+  const failures = opened.messages.filter((line) => line.startsWith('[ERROR] ') || /Aborted|RuntimeError/.test(line));
+  assert.deepStrictEqual(failures, [], 'error lines on the console');
+}
+
+describe('each stage draws its README picture', () => {
+  for (const recipe of recipes) {
+    test(`${recipe.program} ${recipe.files.join(' ')}`.trim(), async () => {
+      assert.ok(recipe.files.length <= 1, 'a page loads one sample at start');
+      const query = recipe.files.length ? `?load=${encodeURIComponent(recipe.files[0])}` : '';
+      const opened = await web.openStage(browser, site, recipe.program, query);
+      try {
+        const text = await web.consoleText(opened.page);
+        assert.ok(text.startsWith('Polyvista Examples\n------------------\n'), 'the help text heads the console');
+        await playActions(opened.page, recipe.actions);
+        const picture = await web.canvasPicture(opened.page);
+        const off = web.differingPixels(picture, readmePicture(recipe.program), TENTH);
+        assert.ok(off <= MOST_OFF, `${off} of ${PIXELS} pixels differ from docs/images/${recipe.program}.png`);
+        assertClean(opened);
+      } finally {
+        await opened.page.close();
+      }
+    });
+  }
+});
+
+// Presses L on the page and picks file in the browser's file picker; resolves when the program has
+// loaded it.
+async function loadThroughPicker(page, file) {
+  const picked = await page.$eval('#picker', (picker) => Number(picker.dataset.picked || 0));
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.keyboard.press('l')]);
+  await chooser.accept([file]);
+  await page.waitForFunction((before) => Number(document.getElementById('picker').dataset.picked || 0) > before,
+    { timeout: 60000 }, picked);
+}
+
+test('L opens the file picker and the picked file is loaded and drawn', async () => {
+  const recipe = recipes.find((entry) => entry.program === 'example_triangles');
+  const opened = await web.openStage(browser, site, recipe.program);
+  try {
+    assert.strictEqual(web.pixelsOffBackground(await web.canvasPicture(opened.page)) < 200, true,
+      'before the load only the light marker is drawn');
+    await loadThroughPicker(opened.page, path.join(root, 'assets', recipe.files[0]));
+    const picture = await web.canvasPicture(opened.page);
+    const off = web.differingPixels(picture, readmePicture(recipe.program), TENTH);
+    assert.ok(off <= MOST_OFF, `${off} of ${PIXELS} pixels differ from docs/images/${recipe.program}.png`);
+    assertClean(opened);
+  } finally {
+    await opened.page.close();
+  }
+});
+
+// A torus of rings x sides quads, two triangles each, with positions, texture coordinates and
+// normals, its faces written as v/vt/vn corners.
+function torusObj(rings, sides, major, minor) {
+  const lines = [];
+  for (let ring = 0; ring < rings; ++ring) {
+    const u = (2 * Math.PI * ring) / rings;
+    for (let side = 0; side < sides; ++side) {
+      const v = (2 * Math.PI * side) / sides;
+      const x = Math.cos(u), z = Math.sin(u);
+      lines.push(`v ${((major + minor * Math.cos(v)) * x).toFixed(5)} ${(minor * Math.sin(v)).toFixed(5)} ` +
+        `${((major + minor * Math.cos(v)) * z).toFixed(5)}`);
+      lines.push(`vt ${(ring / rings).toFixed(5)} ${(side / sides).toFixed(5)}`);
+      lines.push(`vn ${(Math.cos(v) * x).toFixed(5)} ${Math.sin(v).toFixed(5)} ${(Math.cos(v) * z).toFixed(5)}`);
+    }
+  }
+  const corner = (ring, side) => {
+    const index = (ring % rings) * sides + (side % sides) + 1;
+    return `${index}/${index}/${index}`;
+  };
+  for (let ring = 0; ring < rings; ++ring) {
+    for (let side = 0; side < sides; ++side) {
+      // Counter-clockwise seen from outside the tube.
+      lines.push(`f ${corner(ring, side)} ${corner(ring, side + 1)} ${corner(ring + 1, side + 1)}`);
+      lines.push(`f ${corner(ring, side)} ${corner(ring + 1, side + 1)} ${corner(ring + 1, side)}`);
+    }
+  }
+  return lines.join('\n') + '\n';
+}
+
+describe('a mesh of 100,000 triangles through the file picker', () => {
+  let meshFile;
+  before(() => {
+    meshFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'polyvista-web-')), 'torus_100k.obj');
+    fs.writeFileSync(meshFile, torusObj(250, 200, 8, 3));
+  });
+  after(() => fs.rmSync(path.dirname(meshFile), { recursive: true, force: true }));
+
+  for (const program of ['example_vbo', 'example_bumpmap']) {
+    test(program, async () => {
+      const opened = await web.openStage(browser, site, program);
+      try {
+        const started = Date.now();
+        await loadThroughPicker(opened.page, meshFile);
+        const picture = await web.canvasPicture(opened.page);
+        const seconds = (Date.now() - started) / 1000;
+        // The torus, 22 units across, seen from 50 units away, fills about a third of the canvas.
+        const covered = web.pixelsOffBackground(picture);
+        assert.ok(covered > PIXELS / 5, `only ${covered} pixels show the mesh`);
+        assertClean(opened);
+        console.log(`# ${program}: 100,000 triangles picked, loaded and drawn in ${seconds.toFixed(2)} s`);
+      } finally {
+        await opened.page.close();
+      }
+    });
+  }
+});
