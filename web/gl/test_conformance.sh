@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The GL conformance test of the GL 1.x layer: the same scene drawn by the native GL (Mesa's llvmpipe
+# under Xvfb, through GLUT) and by the layer in headless Chromium, compared at sample points.
+# Usage: web/gl/test_conformance.sh BUILD_WEB_DIR, an emscripten build of the project (or of web/gl
+# alone); builds its gl_conformance page there if it is not built. Needs chromium, a C++ compiler
+# with GLUT, and puppeteer-core in tools/web/node_modules (tools/setup.sh web). Exits 0 when every
+# sample agrees within a few levels, 1 otherwise.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_WEB_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+
+# The page: in the folder of web/gl's targets, wherever that build put them.
+cmake --build "$build" --target gl_conformance >/dev/null
+page=$(dirname "$(find "$build" -name gl_conformance.wasm -print -quit)")
+if ! [ -f "$page/conformance.html" ]; then
+  echo "test_conformance.sh: no conformance page in $build" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+c++ -std=c++17 -O1 -I"$root" "$here/conformance_native.cpp" "$here/conformance_scene.cpp" -o "$work/native" \
+  -lglut -lGLU -lGL
+"$root/tools/with-xvfb.sh" "$work/native" >"$work/native.txt"
+node "$here/conformance_driver.js" "$page" "$work/native.txt" "$root/tools/web"
