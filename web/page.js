@@ -22,6 +22,12 @@
   Module.onAbort = function (what) {
     show('[ERROR] The program stopped: ' + what);
   };
+  // exit() ends the program as it ends a native process: no event reaches it afterwards.
+  Module.quit = function (status, toThrow) {
+    JSEvents.removeAllEventListeners();
+    show('[The program ended with exit status ' + status + '.]');
+    throw toThrow;
+  };
 
   // The samples and the textures are bundled in /assets, where the program starts, as the native
   // programs start in the folder of the sample assets.

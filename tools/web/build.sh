@@ -3,10 +3,11 @@
 # (example_NAME.html with its .js and .wasm, the samples and textures in polyvista_assets.data),
 # index.html with the stages in order, and the lessons of docs/stages rendered to HTML.
 #
-#   tools/web/build.sh            after tools/setup.sh web (emscripten, and tools/web's npm packages)
+#   tools/web/build.sh [CMAKE-ARGUMENT ...]    after tools/setup.sh web (emscripten, tools/web's npm
+#                                              packages); the arguments go to CMake's configure step
 #
-# POLYVISTA_WEB_BUILD names another build folder (its site/ is the site); POLYVISTA_WEB_BUILD_TYPE
-# another build type than Release. Nothing is fetched from the network.
+# The build is a Release build in build-web/; POLYVISTA_WEB_BUILD names another build folder (its
+# site/ is then the site). Nothing is fetched from the network.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="${POLYVISTA_WEB_BUILD:-$root/build-web}"
@@ -19,8 +20,7 @@ if ! [ -d "$root/tools/web/node_modules/marked" ]; then
   echo "tools/web/build.sh: the npm packages of tools/web are missing; tools/setup.sh web installs them" >&2
   exit 1
 fi
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${POLYVISTA_WEB_BUILD_TYPE:-Release}" \
-  -DPOLYVISTA_WERROR=ON >/dev/null
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPOLYVISTA_WERROR=ON "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 node "$root/tools/web/make_site.js" "$build" "$build/site"
 echo "$build/site"

@@ -33,6 +33,22 @@ after(async () => {
   if (site) await site.close();
 });
 
+// With POLYVISTA_WEB_SHOTS naming a folder, each picture compared goes there as NAME.png.
+function keepPicture(picture, name) {
+  if (!process.env.POLYVISTA_WEB_SHOTS) return;
+  fs.mkdirSync(process.env.POLYVISTA_WEB_SHOTS, { recursive: true });
+  fs.writeFileSync(path.join(process.env.POLYVISTA_WEB_SHOTS, `${name}.png`), picture.png);
+}
+
+// Compares the page's picture with the README's picture of program; at most MOST_OFF pixels may be
+// off by more than a tenth.
+function assertLikeReadme(t, picture, program, name) {
+  keepPicture(picture, name);
+  const off = web.differingPixels(picture, readmePicture(program), TENTH);
+  t.diagnostic(`${off} of ${PIXELS} pixels off docs/images/${program}.png by more than a tenth`);
+  assert.ok(off <= MOST_OFF, `${off} of ${PIXELS} pixels differ from docs/images/${program}.png`);
+}
+
 function readmePicture(program) {
   return decodePng(fs.readFileSync(path.join(root, 'docs', 'images', `${program}.png`)));
 }
@@ -46,7 +62,7 @@ function assertClean(opened) {
 
 describe('each stage draws its README picture', () => {
   for (const recipe of recipes) {
-    test(`${recipe.program} ${recipe.files.join(' ')}`.trim(), async () => {
+    test(`${recipe.program} ${recipe.files.join(' ')}`.trim(), async (t) => {
       assert.ok(recipe.files.length <= 1, 'a page loads one sample at start');
       const query = recipe.files.length ? `?load=${encodeURIComponent(recipe.files[0])}` : '';
       const opened = await web.openStage(browser, site, recipe.program, query);
@@ -54,9 +70,7 @@ describe('each stage draws its README picture', () => {
         const text = await web.consoleText(opened.page);
         assert.ok(text.startsWith('Polyvista Examples\n------------------\n'), 'the help text heads the console');
         await playActions(opened.page, recipe.actions);
-        const picture = await web.canvasPicture(opened.page);
-        const off = web.differingPixels(picture, readmePicture(recipe.program), TENTH);
-        assert.ok(off <= MOST_OFF, `${off} of ${PIXELS} pixels differ from docs/images/${recipe.program}.png`);
+        assertLikeReadme(t, await web.canvasPicture(opened.page), recipe.program, recipe.program);
         assertClean(opened);
       } finally {
         await opened.page.close();
@@ -69,52 +83,53 @@ describe('each stage draws its README picture', () => {
 // loaded it.
 async function loadThroughPicker(page, file) {
   const picked = await page.$eval('#picker', (picker) => Number(picker.dataset.picked || 0));
-  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.keyboard.press('l')]);
-  await chooser.accept([file]);
+  const opening = page.waitForFileChooser({ timeout: 10000 });
+  // The browser is to catch the picker before the key opens it: one round trip to the page first.
+  await page.evaluate(() => 0);
+  await page.keyboard.press('l');
+  await (await opening).accept([file]);
   await page.waitForFunction((before) => Number(document.getElementById('picker').dataset.picked || 0) > before,
     { timeout: 60000 }, picked);
 }
 
-test('L opens the file picker and the picked file is loaded and drawn', async () => {
+test('L opens the file picker and the picked file is loaded and drawn', async (t) => {
   const recipe = recipes.find((entry) => entry.program === 'example_triangles');
   const opened = await web.openStage(browser, site, recipe.program);
   try {
     assert.strictEqual(web.pixelsOffBackground(await web.canvasPicture(opened.page)) < 200, true,
       'before the load only the light marker is drawn');
     await loadThroughPicker(opened.page, path.join(root, 'assets', recipe.files[0]));
-    const picture = await web.canvasPicture(opened.page);
-    const off = web.differingPixels(picture, readmePicture(recipe.program), TENTH);
-    assert.ok(off <= MOST_OFF, `${off} of ${PIXELS} pixels differ from docs/images/${recipe.program}.png`);
+    assertLikeReadme(t, await web.canvasPicture(opened.page), recipe.program, `${recipe.program}_picked`);
     assertClean(opened);
   } finally {
     await opened.page.close();
   }
 });
 
-// A torus of rings x sides quads, two triangles each, with positions, texture coordinates and
-// normals, its faces written as v/vt/vn corners.
+// A torus about the z axis, facing the eye, of rings x sides quads, two triangles each, with
+// positions, texture coordinates and normals, its faces written as v/vt/vn corners.
 function torusObj(rings, sides, major, minor) {
   const lines = [];
   for (let ring = 0; ring < rings; ++ring) {
     const u = (2 * Math.PI * ring) / rings;
     for (let side = 0; side < sides; ++side) {
       const v = (2 * Math.PI * side) / sides;
-      const x = Math.cos(u), z = Math.sin(u);
-      lines.push(`v ${((major + minor * Math.cos(v)) * x).toFixed(5)} ${(minor * Math.sin(v)).toFixed(5)} ` +
-        `${((major + minor * Math.cos(v)) * z).toFixed(5)}`);
+      const normal = [Math.cos(v) * Math.cos(u), Math.cos(v) * Math.sin(u), Math.sin(v)];
+      const centre = [major * Math.cos(u), major * Math.sin(u), 0];
+      lines.push('v ' + centre.map((value, axis) => (value + minor * normal[axis]).toFixed(5)).join(' '));
       lines.push(`vt ${(ring / rings).toFixed(5)} ${(side / sides).toFixed(5)}`);
-      lines.push(`vn ${(Math.cos(v) * x).toFixed(5)} ${Math.sin(v).toFixed(5)} ${(Math.cos(v) * z).toFixed(5)}`);
+      lines.push('vn ' + normal.map((value) => value.toFixed(5)).join(' '));
     }
   }
   const corner = (ring, side) => {
     const index = (ring % rings) * sides + (side % sides) + 1;
     return `${index}/${index}/${index}`;
   };
+  // Around the ring first, then around the tube: counter-clockwise seen from outside.
   for (let ring = 0; ring < rings; ++ring) {
     for (let side = 0; side < sides; ++side) {
-      // Counter-clockwise seen from outside the tube.
-      lines.push(`f ${corner(ring, side)} ${corner(ring, side + 1)} ${corner(ring + 1, side + 1)}`);
-      lines.push(`f ${corner(ring, side)} ${corner(ring + 1, side + 1)} ${corner(ring + 1, side)}`);
+      lines.push(`f ${corner(ring, side)} ${corner(ring + 1, side)} ${corner(ring + 1, side + 1)}`);
+      lines.push(`f ${corner(ring, side)} ${corner(ring + 1, side + 1)} ${corner(ring, side + 1)}`);
     }
   }
   return lines.join('\n') + '\n';
@@ -124,23 +139,24 @@ describe('a mesh of 100,000 triangles through the file picker', () => {
   let meshFile;
   before(() => {
     meshFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'polyvista-web-')), 'torus_100k.obj');
-    fs.writeFileSync(meshFile, torusObj(250, 200, 8, 3));
+    fs.writeFileSync(meshFile, torusObj(250, 200, 12, 5));
   });
   after(() => fs.rmSync(path.dirname(meshFile), { recursive: true, force: true }));
 
   for (const program of ['example_vbo', 'example_bumpmap']) {
-    test(program, async () => {
+    test(program, async (t) => {
       const opened = await web.openStage(browser, site, program);
       try {
         const started = Date.now();
         await loadThroughPicker(opened.page, meshFile);
         const picture = await web.canvasPicture(opened.page);
         const seconds = (Date.now() - started) / 1000;
-        // The torus, 22 units across, seen from 50 units away, fills about a third of the canvas.
+        // The torus, 34 units across, seen from 50 units away, fills about a third of the canvas.
+        keepPicture(picture, `${program}_100k`);
         const covered = web.pixelsOffBackground(picture);
         assert.ok(covered > PIXELS / 5, `only ${covered} pixels show the mesh`);
         assertClean(opened);
-        console.log(`# ${program}: 100,000 triangles picked, loaded and drawn in ${seconds.toFixed(2)} s`);
+        t.diagnostic(`100,000 triangles picked, loaded and drawn in ${seconds.toFixed(2)} s`);
       } finally {
         await opened.page.close();
       }

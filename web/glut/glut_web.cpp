@@ -129,6 +129,38 @@ EM_BOOL drawFrame(double, void*) {
 // What GLUT does without a reshape callback: the viewport follows the window.
 void defaultReshape(int width, int height) { glViewport(0, 0, width, height); }
 
+// The arrays of the last sphere drawn, made again when another is asked for.
+struct SphereArrays {
+    float radius = 0.0f;
+    int slices = 0;
+    int stacks = 0;
+    int indexCount = 0;
+    float* positions = nullptr;
+    float* normals = nullptr;
+    unsigned int* indices = nullptr;
+};
+
+SphereArrays sphere;
+
+void makeSphereArrays(float radius, int slices, int stacks) {
+    free(sphere.positions);
+    free(sphere.normals);
+    free(sphere.indices);
+    const size_t vertices = static_cast<size_t>(sphereVertexCount(slices, stacks));
+    const size_t triangles = static_cast<size_t>(sphereTriangleCount(slices, stacks));
+    sphere.positions = static_cast<float*>(malloc(sizeof(float) * 3 * vertices));
+    sphere.normals = static_cast<float*>(malloc(sizeof(float) * 3 * vertices));
+    sphere.indices = static_cast<unsigned int*>(malloc(sizeof(unsigned int) * 3 * triangles));
+    if (!sphere.positions || !sphere.normals || !sphere.indices) {
+        fprintf(stderr, "[ERROR] Out of memory for a sphere of %d x %d\n", slices, stacks);
+        exit(1);
+    }
+    sphere.radius = radius;
+    sphere.slices = slices;
+    sphere.stacks = stacks;
+    sphere.indexCount = makeSphere(radius, slices, stacks, sphere.positions, sphere.normals, sphere.indices);
+}
+
 }  // namespace
 
 extern "C" {
@@ -200,34 +232,10 @@ void glutPostRedisplay(void) {
 void glutSwapBuffers(void) {}
 
 void glutSolidSphere(double radius, int slices, int stacks) {
-    // The arrays of the last sphere asked for, made again when another is asked for.
-    static struct {
-        float radius;
-        int slices, stacks, indexCount;
-        float* positions;
-        float* normals;
-        unsigned int* indices;
-    } sphere = {};
+    assert(slices >= 3 && stacks >= 2);
     const float size = static_cast<float>(radius);
     if (!sphere.positions || sphere.radius != size || sphere.slices != slices || sphere.stacks != stacks) {
-        free(sphere.positions);
-        free(sphere.normals);
-        free(sphere.indices);
-        const int vertices = sphereVertexCount(slices, stacks);
-        sphere = {size,
-                  slices,
-                  stacks,
-                  0,
-                  static_cast<float*>(malloc(sizeof(float) * 3 * vertices)),
-                  static_cast<float*>(malloc(sizeof(float) * 3 * vertices)),
-                  static_cast<unsigned int*>(
-                      malloc(sizeof(unsigned int) * 3 * sphereTriangleCount(slices, stacks)))};
-        if (!sphere.positions || !sphere.normals || !sphere.indices) {
-            fprintf(stderr, "[ERROR] Out of memory for the sphere of %d x %d\n", slices, stacks);
-            exit(1);
-        }
-        sphere.indexCount =
-            makeSphere(size, slices, stacks, sphere.positions, sphere.normals, sphere.indices);
+        makeSphereArrays(size, slices, stacks);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);

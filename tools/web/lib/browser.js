@@ -101,7 +101,7 @@ async function openStage(browser, site, stage, query = '') {
   return opened;
 }
 
-// The canvas's picture as shown: { width, height, rgba }. Taken again until two in a row are equal,
+// The canvas's picture as shown: { width, height, rgba, png } (png: the PNG file's bytes). Taken again until two in a row are equal,
 // so that no input is still drawing.
 async function canvasPicture(page) {
   const canvas = await page.$('#canvas');
@@ -112,7 +112,7 @@ async function canvasPicture(page) {
     if (last && shot.equals(last)) break;
     last = shot;
   }
-  return decodePng(last);
+  return Object.assign(decodePng(last), { png: last });
 }
 
 // The pixels of a and b (pictures of one size) whose colour differs by more than tolerance in any of
