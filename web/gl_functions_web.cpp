@@ -2,6 +2,4 @@
 #include "shell/gl_functions.h"
 #include "web/gl/gl_layer.h"
 
-GlFunction glFunctionAddress(const char* name) {
-    return reinterpret_cast<GlFunction>(const_cast<void*>(webGlProcAddress(name)));
-}
+GlFunction glFunctionAddress(const char* name) { return webGlProcAddress(name); }
