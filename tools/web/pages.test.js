@@ -79,6 +79,56 @@ describe('each stage draws its README picture', () => {
   }
 });
 
+// The middle of the pixels off the background: in example_shell, the light marker.
+function markerAt(picture) {
+  let x = 0, y = 0, count = 0;
+  for (let at = 0; at < picture.rgba.length; at += 4) {
+    if (Math.abs(picture.rgba[at] - 128) > 3 || Math.abs(picture.rgba[at + 1] - 128) > 3) {
+      x += (at / 4) % picture.width;
+      y += Math.floor(at / 4 / picture.width);
+      ++count;
+    }
+  }
+  assert.ok(count > 0, 'the light marker is not drawn');
+  return { x: x / count, y: y / count };
+}
+
+test('keys and buttons move the light and the scene as in the native programs', async () => {
+  const opened = await web.openStage(browser, site, 'example_shell');
+  const page = opened.page;
+  try {
+    const origin = await web.canvasOrigin(page);
+    const drag = async (button, dx, dy) => {
+      await page.mouse.move(origin.x + 320, origin.y + 240);
+      await page.mouse.down({ button });
+      await page.mouse.move(origin.x + 320 + dx, origin.y + 240 + dy, { steps: 3 });
+      await page.mouse.up({ button });
+    };
+    // At the light's distance of 50 from the eye, one scene unit is 240 / tan(22.5 deg) / 50 pixels.
+    const pixelsPerUnit = 240 / Math.tan(Math.PI / 8) / 50;
+    const start = markerAt(await web.canvasPicture(page));
+    const cases = [
+      // [what, input, marker's move in scene units: right, up]
+      ['q five times lifts the light by 1', async () => { for (let i = 0; i < 5; ++i) await page.keyboard.press('q'); }, [0, 1]],
+      ['d five times moves it right by 1', async () => { for (let i = 0; i < 5; ++i) await page.keyboard.press('d'); }, [1, 1]],
+      ['upper-case Q and D move nothing', async () => { await page.keyboard.press('Q'); await page.keyboard.press('D'); }, [1, 1]],
+      ['a right drag tracks with the pointer', () => drag('right', 20, -10), [5, 3]],
+      ['a middle drag tracks back', () => drag('middle', -20, 10), [1, 1]],
+      ['the wheel does nothing', () => page.mouse.wheel({ deltaY: 120 }), [1, 1]],
+    ];
+    for (const [what, input, [right, up]] of cases) {
+      await input();
+      const now = markerAt(await web.canvasPicture(page));
+      const expected = { x: start.x + right * pixelsPerUnit, y: start.y - up * pixelsPerUnit };
+      assert.ok(Math.abs(now.x - expected.x) < 2 && Math.abs(now.y - expected.y) < 2,
+        `${what}: the marker is at ${now.x.toFixed(1)}, ${now.y.toFixed(1)}, not ${expected.x.toFixed(1)}, ${expected.y.toFixed(1)}`);
+    }
+    assertClean(opened);
+  } finally {
+    await page.close();
+  }
+});
+
 // Presses L on the page and picks file in the browser's file picker; resolves when the program has
 // loaded it.
 async function loadThroughPicker(page, file) {
