@@ -55,6 +55,7 @@ void resetFixedState(FixedState* state, int width, int height) {
     }
     state->normalArray.size = 3;
     state->beginMode = GL_POINTS;
+    state->batchMode = GL_TRIANGLES;
     state->viewport[2] = width;
     state->viewport[3] = height;
 }
@@ -185,14 +186,100 @@ void beginPrimitive(FixedState* state, GLenum mode) {
     state->vertices.clear();
 }
 
-void addVertex(FixedState* state, float x, float y, float z, float w) {
+void addVertex(FixedState* state, float x, float y, float z) {
     LayerVertex v;
-    set4(v.position, x, y, z, w);
+    v.position[0] = x;
+    v.position[1] = y;
+    v.position[2] = z;
     memcpy(v.normal, state->currentNormal, sizeof v.normal);
     memcpy(v.color, state->currentColor, sizeof v.color);
-    for (int unit = 0; unit < TEXTURE_UNITS; ++unit)
-        memcpy(v.texcoord[unit], state->units[unit].currentTexcoord, sizeof v.texcoord[unit]);
+    memcpy(v.texcoord, state->units[0].currentTexcoord, sizeof v.texcoord);
     state->vertices.push_back(v);
+}
+
+GLenum listModeOf(GLenum mode) {
+    switch (mode) {
+        case GL_POINTS: return GL_POINTS;
+        case GL_LINES:
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP: return GL_LINES;
+        default: return GL_TRIANGLES;
+    }
+}
+
+static void push(std::vector<uint32_t>* out, uint32_t a, uint32_t b) {
+    out->push_back(a);
+    out->push_back(b);
+}
+
+static void push(std::vector<uint32_t>* out, uint32_t a, uint32_t b, uint32_t c) {
+    out->push_back(a);
+    out->push_back(b);
+    out->push_back(c);
+}
+
+uint32_t appendPrimitiveIndices(GLenum mode, uint32_t count, uint32_t base, std::vector<uint32_t>* out) {
+    const size_t before = out->size();
+    switch (mode) {
+        case GL_POINTS:
+            for (uint32_t i = 0; i < count; ++i) out->push_back(base + i);
+            break;
+        case GL_LINES:
+            for (uint32_t i = 0; i + 2 <= count; i += 2) push(out, base + i, base + i + 1);
+            break;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            for (uint32_t i = 0; i + 2 <= count; ++i) push(out, base + i, base + i + 1);
+            if (mode == GL_LINE_LOOP && count >= 2) push(out, base + count - 1, base);
+            break;
+        case GL_TRIANGLES:
+            for (uint32_t i = 0; i + 3 <= count; i += 3) push(out, base + i, base + i + 1, base + i + 2);
+            break;
+        case GL_TRIANGLE_FAN:
+        case GL_POLYGON:
+            for (uint32_t i = 1; i + 2 <= count; ++i) push(out, base, base + i, base + i + 1);
+            break;
+        case GL_QUADS:
+            for (uint32_t i = 0; i + 4 <= count; i += 4) {
+                push(out, base + i, base + i + 1, base + i + 2);
+                push(out, base + i, base + i + 2, base + i + 3);
+            }
+            break;
+        case GL_TRIANGLE_STRIP:
+        case GL_QUAD_STRIP: {
+            // A quad strip draws as the triangle strip of its even count; every second triangle of a
+            // strip takes its first two vertices the other way round, which keeps the winding.
+            const uint32_t n = mode == GL_QUAD_STRIP ? (count < 4 ? 0 : count - count % 2) : count;
+            for (uint32_t i = 0; i + 3 <= n; ++i) {
+                if (i % 2 == 0)
+                    push(out, base + i, base + i + 1, base + i + 2);
+                else
+                    push(out, base + i + 1, base + i, base + i + 2);
+            }
+            break;
+        }
+        default: break;
+    }
+    return uint32_t(out->size() - before);
+}
+
+bool batchTakes(const FixedState& state) {
+    return state.batchIndices.empty() || state.batchMode == listModeOf(state.beginMode);
+}
+
+void addToBatch(FixedState* state) {
+    assert(batchTakes(*state));
+    const uint32_t base = uint32_t(state->batchVertices.size());
+    if (appendPrimitiveIndices(state->beginMode, uint32_t(state->vertices.size()), base,
+                               &state->batchIndices) == 0)
+        return;
+    state->batchMode = listModeOf(state->beginMode);
+    state->batchVertices.insert(state->batchVertices.end(), state->vertices.begin(), state->vertices.end());
+}
+
+void clearBatch(FixedState* state) {
+    state->batchVertices.clear();
+    state->batchIndices.clear();
 }
 
 PrimitivePlan planPrimitive(GLenum mode, uint32_t count) {
@@ -212,15 +299,6 @@ PrimitivePlan planPrimitive(GLenum mode, uint32_t count) {
         }
         default: return {GL_POINTS, 0, false};
     }
-}
-
-uint32_t quadIndices(uint32_t count, std::vector<uint32_t>* out) {
-    out->clear();
-    for (uint32_t q = 0; q + 4 <= count; q += 4) {
-        const uint32_t corners[6] = {q, q + 1, q + 2, q, q + 2, q + 3};
-        out->insert(out->end(), corners, corners + 6);
-    }
-    return uint32_t(out->size());
 }
 
 bool unitTextures(const FixedState& state, int unit) {

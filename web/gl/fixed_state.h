@@ -15,12 +15,14 @@
 
 constexpr int TEXTURE_UNITS = 2;
 
-// One vertex as immediate mode gathers it: the current attributes at its glVertex call.
+// One vertex as immediate mode gathers it: the current attributes at its glVertex call. glVertex3f
+// gives w = 1 and glTexCoord2f r = 0, q = 1, which the shader's attributes fill in; unit 1 has no
+// immediate-mode texture coordinate call, so its coordinate is the same for every vertex.
 struct LayerVertex {
-    float position[4];
+    float position[3];
     float normal[3];
     float color[4];
-    float texcoord[TEXTURE_UNITS][4];
+    float texcoord[2];
 };
 
 struct LightState {
@@ -107,10 +109,16 @@ struct FixedState {
     GLuint arrayBuffer, elementBuffer;
     std::map<GLuint, BufferObject> buffers;
     GLuint nextBuffer;
-    // Immediate mode: inside glBegin/glEnd while begun.
+    // Immediate mode: inside glBegin/glEnd while begun, with the vertices of this glBegin.
     bool begun;
     GLenum beginMode;
     std::vector<LayerVertex> vertices;
+    // Finished primitives not yet drawn: vertices and, as a list of points, lines or triangles
+    // (batchMode), the indices into them. They are drawn together when anything but another
+    // primitive of the same kind comes, so that one glBegin per polygon costs no draw of its own.
+    std::vector<LayerVertex> batchVertices;
+    std::vector<uint32_t> batchIndices;
+    GLenum batchMode;
     // Display lists: the one being compiled (0: none) and every list made.
     GLuint compilingList;
     bool executeWhileCompiling;
@@ -159,21 +167,31 @@ ClientArray* clientArray(FixedState* state, GLenum array);
 // Immediate mode. beginPrimitive refuses modes that are not GL's ten; addVertex takes the current
 // attributes. endPrimitive leaves the gathered vertices in state->vertices for the draw.
 void beginPrimitive(FixedState* state, GLenum mode);
-void addVertex(FixedState* state, float x, float y, float z, float w);
+void addVertex(FixedState* state, float x, float y, float z);
 
-// How WebGL draws count vertices given in mode: WebGL's own mode for them and how many of them it
-// takes (GL leaves out the vertices of an unfinished primitive), with GL_QUADS drawn as triangles
-// through the index list quadIndices makes. GL_POLYGON is a fan of its vertices, a quad strip a
-// triangle strip of an even count.
+// The list mode that the primitives of mode become: GL_POINTS, GL_LINES or GL_TRIANGLES.
+GLenum listModeOf(GLenum mode);
+// Appends to out the indices, from base on, that draw count vertices given in mode as a list of
+// listModeOf(mode): strips and loops unrolled, GL_POLYGON and fans fanned from their first vertex,
+// quads and quad strips as two triangles each, every triangle wound as GL winds it; the vertices of
+// an unfinished primitive are left out. Returns how many it appended.
+uint32_t appendPrimitiveIndices(GLenum mode, uint32_t count, uint32_t base, std::vector<uint32_t>* out);
+// Whether the primitive just ended (state->beginMode) can join the batch: the batch is empty or of
+// the same list mode.
+bool batchTakes(const FixedState& state);
+// Moves the ended primitive's vertices into the batch, with their indices.
+void addToBatch(FixedState* state);
+void clearBatch(FixedState* state);
+
+// How WebGL draws count vertices of client arrays given in mode: WebGL's own mode for them and how
+// many of them it takes (GL leaves out the vertices of an unfinished primitive). GL_POLYGON is a fan
+// of its vertices, a quad strip a triangle strip of an even count; GL_QUADS has no WebGL mode.
 struct PrimitivePlan {
     GLenum webglMode;
-    uint32_t count;    // vertices drawn; 0 draws nothing
-    bool quadIndices;  // true for GL_QUADS
+    uint32_t count;  // vertices drawn; 0 draws nothing
+    bool quads;      // GL_QUADS, which WebGL has no mode for
 };
 PrimitivePlan planPrimitive(GLenum mode, uint32_t count);
-// Two triangles (0 1 2, 0 2 3) per whole quad of count vertices, into out (6 per quad); returns how
-// many indices it wrote.
-uint32_t quadIndices(uint32_t count, std::vector<uint32_t>* out);
 
 // Which shader draws: the state that changes the generated program, packed small. Everything else
 // (matrices, colours, the light's values) goes in as uniforms.

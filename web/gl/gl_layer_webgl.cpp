@@ -201,31 +201,28 @@ bool refusedInList(const char* call) {
 
 // --- Immediate mode -----------------------------------------------------------------------------
 
-void drawGathered() {
-    const PrimitivePlan plan = planPrimitive(state.beginMode, uint32_t(state.vertices.size()));
-    if (plan.count == 0) return;
-    useProgram(state.beginMode == GL_POINTS);
+// Draws the batch of finished immediate-mode primitives, if any, with the state as it is now; every
+// GL call that changes what a draw reads comes here first.
+void flushBatch() {
+    if (state.batchIndices.empty()) return;
+    useProgram(state.batchMode == GL_POINTS);
     const GLsizei stride = sizeof(LayerVertex);
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
-    emscripten_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stride * plan.count), state.vertices.data(),
-                            GL_STREAM_DRAW);
+    emscripten_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stride * state.batchVertices.size()),
+                            state.batchVertices.data(), GL_STREAM_DRAW);
     const AttributeSource sources[5] = {
-        {true, streamVertices, 4, stride, offsetof(LayerVertex, position), nullptr},
+        {true, streamVertices, 3, stride, offsetof(LayerVertex, position), nullptr},
         {true, streamVertices, 3, stride, offsetof(LayerVertex, normal), nullptr},
         {true, streamVertices, 4, stride, offsetof(LayerVertex, color), nullptr},
-        {true, streamVertices, 4, stride, offsetof(LayerVertex, texcoord[0]), nullptr},
-        {true, streamVertices, 4, stride, offsetof(LayerVertex, texcoord[1]), nullptr},
+        {true, streamVertices, 2, stride, offsetof(LayerVertex, texcoord), nullptr},
+        {false, 0, 4, 0, 0, state.units[1].currentTexcoord},
     };
     for (GLuint location = 0; location < 5; ++location) setAttribute(location, sources[location]);
-    if (!plan.quadIndices) {
-        emscripten_glDrawArrays(plan.webglMode, 0, GLsizei(plan.count));
-        return;
-    }
-    const uint32_t indexCount = quadIndices(plan.count, &streamIndexList);
     emscripten_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
-    emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * indexCount), streamIndexList.data(),
-                            GL_STREAM_DRAW);
-    emscripten_glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT, nullptr);
+    emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * state.batchIndices.size()),
+                            state.batchIndices.data(), GL_STREAM_DRAW);
+    emscripten_glDrawElements(state.batchMode, GLsizei(state.batchIndices.size()), GL_UNSIGNED_INT, nullptr);
+    clearBatch(&state);
 }
 
 void record(ListOp op, GLenum mode, float a, float b, float c, float d) {
@@ -244,11 +241,12 @@ void runBegin(GLenum mode) { beginPrimitive(&state, mode); }
 void runEnd() {
     if (!state.begun) return setError(&state, GL_INVALID_OPERATION);
     state.begun = false;
-    drawGathered();
+    if (!batchTakes(state)) flushBatch();
+    addToBatch(&state);
 }
 
-void runVertex(float x, float y, float z, float w) {
-    if (state.begun) addVertex(&state, x, y, z, w);
+void runVertex(float x, float y, float z) {
+    if (state.begun) addVertex(&state, x, y, z);
 }
 
 void runNormal(float x, float y, float z) {
@@ -275,7 +273,7 @@ void replayList(GLuint list) {
         switch (c.op) {
             case LIST_BEGIN: runBegin(c.mode); break;
             case LIST_END: runEnd(); break;
-            case LIST_VERTEX: runVertex(v[0], v[1], v[2], v[3]); break;
+            case LIST_VERTEX: runVertex(v[0], v[1], v[2]); break;
             case LIST_NORMAL: runNormal(v[0], v[1], v[2]); break;
             case LIST_COLOR: runColor(v[0], v[1], v[2], v[3]); break;
             case LIST_TEXCOORD: runTexcoord(v[0], v[1], v[2], v[3]); break;
@@ -341,6 +339,7 @@ const GLubyte* glGetString(GLenum name) {
 }
 
 void glGetIntegerv(GLenum name, GLint* values) {
+    flushBatch();
     switch (name) {
         case GL_VIEWPORT: memcpy(values, state.viewport, sizeof state.viewport); break;
         case GL_MATRIX_MODE: values[0] = GLint(state.matrixMode); break;
@@ -356,6 +355,7 @@ void glGetIntegerv(GLenum name, GLint* values) {
 }
 
 void glGetFloatv(GLenum name, GLfloat* values) {
+    flushBatch();
     switch (name) {
         case GL_MODELVIEW_MATRIX: memcpy(values, topMatrix(state.modelview).m, sizeof(Mat4)); break;
         case GL_PROJECTION_MATRIX: memcpy(values, topMatrix(state.projection).m, sizeof(Mat4)); break;
@@ -369,27 +369,32 @@ void glGetFloatv(GLenum name, GLfloat* values) {
 }
 
 void glEnable(GLenum capability) {
+    flushBatch();
     if (refusedInList("glEnable")) return;
     if (setCapability(&state, "glEnable", capability, true) == CAPABILITY_WEBGL)
         emscripten_glEnable(capability);
 }
 
 void glDisable(GLenum capability) {
+    flushBatch();
     if (refusedInList("glDisable")) return;
     if (setCapability(&state, "glDisable", capability, false) == CAPABILITY_WEBGL)
         emscripten_glDisable(capability);
 }
 
 void glShadeModel(GLenum mode) {
+    flushBatch();
     // Gouraud shading only: WebGL 1 cannot give a primitive one vertex's colour.
     if (mode != GL_SMOOTH) refuse(&state, "glShadeModel", "mode", mode);
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+    flushBatch();
     emscripten_glClearColor(red, green, blue, alpha);
 }
 
 void glClear(GLbitfield mask) {
+    flushBatch();
     if (refusedInList("glClear")) return;
     if (mask & ~GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT))
         return refuse(&state, "glClear", "mask", mask);
@@ -397,19 +402,31 @@ void glClear(GLbitfield mask) {
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    flushBatch();
     if (width < 0 || height < 0) return setError(&state, GL_INVALID_VALUE);
     const GLint viewport[4] = {x, y, width, height};
     memcpy(state.viewport, viewport, sizeof viewport);
     emscripten_glViewport(x, y, width, height);
 }
 
-void glPolygonOffset(GLfloat factor, GLfloat units) { emscripten_glPolygonOffset(factor, units); }
+void glPolygonOffset(GLfloat factor, GLfloat units) {
+    flushBatch();
+    emscripten_glPolygonOffset(factor, units);
+}
 
-void glFlush(void) { emscripten_glFlush(); }
-void glFinish(void) { emscripten_glFinish(); }
+void glFlush(void) {
+    flushBatch();
+    emscripten_glFlush();
+}
+
+void glFinish(void) {
+    flushBatch();
+    emscripten_glFinish();
+}
 
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                   GLvoid* pixels) {
+    flushBatch();
     if (format != GL_RGBA || type != GL_UNSIGNED_BYTE)
         return refuse(&state, "glReadPixels", "format", format);
     emscripten_glReadPixels(x, y, width, height, format, type, pixels);
@@ -418,6 +435,7 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
 // --- Matrices ---
 
 void glMatrixMode(GLenum mode) {
+    flushBatch();
     if (refusedInList("glMatrixMode")) return;
     if (mode != GL_MODELVIEW && mode != GL_PROJECTION && mode != GL_TEXTURE)
         return refuse(&state, "glMatrixMode", "mode", mode);
@@ -425,16 +443,19 @@ void glMatrixMode(GLenum mode) {
 }
 
 void glLoadIdentity(void) {
+    flushBatch();
     if (refusedInList("glLoadIdentity")) return;
     topMatrix(*currentStack(&state)) = identityMatrix();
 }
 
 void glLoadMatrixf(const GLfloat* m) {
+    flushBatch();
     if (refusedInList("glLoadMatrixf")) return;
     memcpy(topMatrix(*currentStack(&state)).m, m, sizeof(Mat4));
 }
 
 void glMultMatrixf(const GLfloat* m) {
+    flushBatch();
     if (refusedInList("glMultMatrixf")) return;
     Mat4 matrix;
     memcpy(matrix.m, m, sizeof matrix.m);
@@ -442,37 +463,44 @@ void glMultMatrixf(const GLfloat* m) {
 }
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    flushBatch();
     if (refusedInList("glTranslatef")) return;
     multiplyTop(currentStack(&state), translationMatrix(x, y, z));
 }
 
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+    flushBatch();
     if (refusedInList("glRotatef")) return;
     multiplyTop(currentStack(&state), rotationMatrix(angle, x, y, z));
 }
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z) {
+    flushBatch();
     if (refusedInList("glScalef")) return;
     multiplyTop(currentStack(&state), scaleMatrix(x, y, z));
 }
 
 void glPushMatrix(void) {
+    flushBatch();
     if (refusedInList("glPushMatrix")) return;
     if (!pushMatrix(currentStack(&state))) setError(&state, GL_STACK_OVERFLOW);
 }
 
 void glPopMatrix(void) {
+    flushBatch();
     if (refusedInList("glPopMatrix")) return;
     if (!popMatrix(currentStack(&state))) setError(&state, GL_STACK_UNDERFLOW);
 }
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+    flushBatch();
     if (refusedInList("gluPerspective")) return;
     multiplyTop(currentStack(&state), perspectiveMatrix(fovy, aspect, zNear, zFar));
 }
 
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
+    flushBatch();
     if (refusedInList("gluLookAt")) return;
     multiplyTop(currentStack(&state),
                 lookAtMatrix(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ));
@@ -481,11 +509,13 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
 // --- Lighting ---
 
 void glLightfv(GLenum light, GLenum name, const GLfloat* values) {
+    flushBatch();
     if (refusedInList("glLightfv")) return;
     setLight(&state, light, name, values);
 }
 
 void glMaterialfv(GLenum face, GLenum name, const GLfloat* values) {
+    flushBatch();
     if (refusedInList("glMaterialfv")) return;
     setMaterial(&state, face, name, values);
 }
@@ -501,7 +531,7 @@ void glEnd(void) {
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    if (recordImmediate(LIST_VERTEX, 0, x, y, z, 1)) runVertex(x, y, z, 1);
+    if (recordImmediate(LIST_VERTEX, 0, x, y, z, 1)) runVertex(x, y, z);
 }
 
 void glVertex3fv(const GLfloat* v) { glVertex3f(v[0], v[1], v[2]); }
@@ -544,6 +574,7 @@ void glCallList(GLuint list) {
 }
 
 void glDeleteLists(GLuint list, GLsizei range) {
+    flushBatch();
     if (range < 0) return setError(&state, GL_INVALID_VALUE);
     for (GLsizei i = 0; i < range; ++i) state.lists.erase(list + GLuint(i));
 }
@@ -551,12 +582,14 @@ void glDeleteLists(GLuint list, GLsizei range) {
 // --- Client arrays and drawing ---
 
 void glEnableClientState(GLenum array) {
+    flushBatch();
     ClientArray* a = clientArray(&state, array);
     if (!a) return refuse(&state, "glEnableClientState", "array", array);
     a->enabled = true;
 }
 
 void glDisableClientState(GLenum array) {
+    flushBatch();
     ClientArray* a = clientArray(&state, array);
     if (!a) return refuse(&state, "glDisableClientState", "array", array);
     a->enabled = false;
@@ -574,27 +607,32 @@ static void setPointer(GLenum array, const char* call, GLint size, GLenum type, 
 }
 
 void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
+    flushBatch();
     setPointer(GL_VERTEX_ARRAY, "glVertexPointer", size, type, stride, pointer);
 }
 
 void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer) {
+    flushBatch();
     setPointer(GL_NORMAL_ARRAY, "glNormalPointer", 3, type, stride, pointer);
 }
 
 void glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
+    flushBatch();
     if (size == 2) return setError(&state, GL_INVALID_VALUE);
     setPointer(GL_COLOR_ARRAY, "glColorPointer", size, type, stride, pointer);
 }
 
 void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
+    flushBatch();
     setPointer(GL_TEXTURE_COORD_ARRAY, "glTexCoordPointer", size, type, stride, pointer);
 }
 
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    flushBatch();
     if (refusedInList("glDrawArrays")) return;
     if (first < 0 || count < 0) return setError(&state, GL_INVALID_VALUE);
     const PrimitivePlan plan = planPrimitive(mode, uint32_t(count));
-    if (plan.quadIndices || mode > GL_POLYGON) return refuse(&state, "glDrawArrays", "mode", mode);
+    if (plan.quads || mode > GL_POLYGON) return refuse(&state, "glDrawArrays", "mode", mode);
     if (!state.vertexArray.enabled || plan.count == 0) return;
     useProgram(mode == GL_POINTS);
     setClientArrays(uint32_t(first) + plan.count);
@@ -602,12 +640,13 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 }
 
 void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+    flushBatch();
     if (refusedInList("glDrawElements")) return;
     if (count < 0) return setError(&state, GL_INVALID_VALUE);
     if (type != GL_UNSIGNED_INT && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_BYTE)
         return setError(&state, GL_INVALID_ENUM);
     const PrimitivePlan plan = planPrimitive(mode, uint32_t(count));
-    if (plan.quadIndices || mode > GL_POLYGON) return refuse(&state, "glDrawElements", "mode", mode);
+    if (plan.quads || mode > GL_POLYGON) return refuse(&state, "glDrawElements", "mode", mode);
     if (!state.vertexArray.enabled || plan.count == 0) return;
     const size_t indexBytes = type == GL_UNSIGNED_INT ? 4 : type == GL_UNSIGNED_SHORT ? 2 : 1;
     // The indices as bytes in memory: the element buffer's copy, or the caller's.
@@ -655,6 +694,7 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indic
 void glGenTextures(GLsizei count, GLuint* names) { genTextureNames(&state, count, names); }
 
 void glBindTexture(GLenum target, GLuint name) {
+    flushBatch();
     if (refusedInList("glBindTexture")) return;
     if (target != GL_TEXTURE_2D) return refuse(&state, "glBindTexture", "target", target);
     GLuint handle = 0;
@@ -671,6 +711,7 @@ void glBindTexture(GLenum target, GLuint name) {
 }
 
 void glDeleteTextures(GLsizei count, const GLuint* names) {
+    flushBatch();
     for (GLsizei i = 0; i < count; ++i) {
         const auto found = state.textures.find(names[i]);
         if (names[i] == 0 || found == state.textures.end()) continue;
@@ -682,12 +723,14 @@ void glDeleteTextures(GLsizei count, const GLuint* names) {
 }
 
 void glPixelStorei(GLenum name, GLint value) {
+    flushBatch();
     if (name != GL_UNPACK_ALIGNMENT && name != GL_PACK_ALIGNMENT)
         return refuse(&state, "glPixelStorei", "name", name);
     emscripten_glPixelStorei(name, value);
 }
 
 void glTexParameteri(GLenum target, GLenum name, GLint value) {
+    flushBatch();
     if (refusedInList("glTexParameteri")) return;
     if (target != GL_TEXTURE_2D) return refuse(&state, "glTexParameteri", "target", target);
     const GLuint bound = state.units[state.activeUnit].boundTexture;
@@ -709,6 +752,7 @@ void glTexParameteri(GLenum target, GLenum name, GLint value) {
 
 void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
+    flushBatch();
     if (refusedInList("glTexImage2D")) return;
     if (target != GL_TEXTURE_2D) return refuse(&state, "glTexImage2D", "target", target);
     if (level != 0) return refuse(&state, "glTexImage2D", "level", GLenum(level));
@@ -728,6 +772,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
 }
 
 void glTexEnvf(GLenum target, GLenum name, GLfloat value) {
+    flushBatch();
     if (refusedInList("glTexEnvf")) return;
     setTexEnv(&state, target, name, value);
 }
@@ -735,6 +780,7 @@ void glTexEnvf(GLenum target, GLenum name, GLfloat value) {
 // --- Multitexturing ---
 
 void glActiveTextureARB(GLenum unit) {
+    flushBatch();
     if (refusedInList("glActiveTextureARB")) return;
     if (unit < GL_TEXTURE0_ARB || unit >= GL_TEXTURE0_ARB + TEXTURE_UNITS)
         return setError(&state, GL_INVALID_ENUM);
@@ -743,6 +789,7 @@ void glActiveTextureARB(GLenum unit) {
 }
 
 void glClientActiveTextureARB(GLenum unit) {
+    flushBatch();
     if (unit < GL_TEXTURE0_ARB || unit >= GL_TEXTURE0_ARB + TEXTURE_UNITS)
         return setError(&state, GL_INVALID_ENUM);
     state.clientActiveUnit = int(unit - GL_TEXTURE0_ARB);
@@ -755,6 +802,7 @@ void glGenBuffersARB(GLsizei count, GLuint* names) { genBufferNames(&state, coun
 GLboolean glIsBufferARB(GLuint name) { return name != 0 && state.buffers.count(name) ? GL_TRUE : GL_FALSE; }
 
 void glBindBufferARB(GLenum target, GLuint name) {
+    flushBatch();
     if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
     GLuint handle = 0;
     if (name != 0) {
@@ -774,6 +822,7 @@ void glBindBufferARB(GLenum target, GLuint name) {
 }
 
 void glDeleteBuffersARB(GLsizei count, const GLuint* names) {
+    flushBatch();
     for (GLsizei i = 0; i < count; ++i) {
         const auto found = state.buffers.find(names[i]);
         if (names[i] == 0 || found == state.buffers.end()) continue;
@@ -785,6 +834,7 @@ void glDeleteBuffersARB(GLsizei count, const GLuint* names) {
 }
 
 void glBufferDataARB(GLenum target, GLsizeiptrARB size, const GLvoid* data, GLenum usage) {
+    flushBatch();
     if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
     if (size < 0) return setError(&state, GL_INVALID_VALUE);
     BufferObject* buffer = boundBuffer(&state, target);
@@ -801,6 +851,7 @@ void glBufferDataARB(GLenum target, GLsizeiptrARB size, const GLvoid* data, GLen
 }
 
 void glBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size, const GLvoid* data) {
+    flushBatch();
     if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
     BufferObject* buffer = boundBuffer(&state, target);
     if (!buffer || buffer->mapped) return setError(&state, GL_INVALID_OPERATION);
@@ -813,6 +864,7 @@ void glBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size, c
 }
 
 void glGetBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size, GLvoid* data) {
+    flushBatch();
     if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
     BufferObject* buffer = boundBuffer(&state, target);
     if (!buffer || buffer->mapped) return setError(&state, GL_INVALID_OPERATION);
@@ -823,6 +875,7 @@ void glGetBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size
 
 // A mapping is the layer's copy of the contents; unmapping sends it all to WebGL.
 GLvoid* glMapBufferARB(GLenum target, GLenum access) {
+    flushBatch();
     if (!bufferTarget(target)) {
         setError(&state, GL_INVALID_ENUM);
         return nullptr;
@@ -838,6 +891,7 @@ GLvoid* glMapBufferARB(GLenum target, GLenum access) {
 }
 
 GLboolean glUnmapBufferARB(GLenum target) {
+    flushBatch();
     if (!bufferTarget(target)) {
         setError(&state, GL_INVALID_ENUM);
         return GL_FALSE;
@@ -855,6 +909,7 @@ GLboolean glUnmapBufferARB(GLenum target) {
 }
 
 void glGetBufferParameterivARB(GLenum target, GLenum name, GLint* value) {
+    flushBatch();
     if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
     BufferObject* buffer = boundBuffer(&state, target);
     if (!buffer) return setError(&state, GL_INVALID_OPERATION);
@@ -868,6 +923,7 @@ void glGetBufferParameterivARB(GLenum target, GLenum name, GLint* value) {
 }
 
 void glGetBufferPointervARB(GLenum target, GLenum name, GLvoid** value) {
+    flushBatch();
     if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
     if (name != GL_BUFFER_MAP_POINTER_ARB) return setError(&state, GL_INVALID_ENUM);
     BufferObject* buffer = boundBuffer(&state, target);

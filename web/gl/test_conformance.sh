@@ -14,8 +14,10 @@ if [ $# -ne 1 ]; then
 fi
 build=$(cd "$1" && pwd)
 
-# The page: in the folder of web/gl's targets, wherever that build put them.
-cmake --build "$build" --target gl_conformance >/dev/null
+# The page: in the folder of web/gl's targets, wherever that build put them. Emscripten's optimiser
+# of the JavaScript it writes needs Debian's acorn (node-acorn), which a Node.js of its own does not
+# look for.
+NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs" cmake --build "$build" --target gl_conformance >/dev/null
 page=$(dirname "$(find "$build" -name gl_conformance.wasm -print -quit)")
 if ! [ -f "$page/conformance.html" ]; then
   echo "test_conformance.sh: no conformance page in $build" >&2

@@ -9,28 +9,24 @@
 
 namespace {
 
-TEST(Primitives, EachModeIsDrawnWithTheVerticesOfWholePrimitivesOnly) {
+TEST(Primitives, ClientArraysDrawInWebGLsModeWithTheVerticesOfWholePrimitivesOnly) {
     struct Case {
         GLenum mode;
         uint32_t count;
         GLenum webglMode;
         uint32_t drawn;
-        bool quads;
     };
     const Case cases[] = {
-        {GL_POINTS, 1, GL_POINTS, 1, false},
-        {GL_LINES, 5, GL_LINES, 4, false},
-        {GL_LINES, 1, GL_LINES, 0, false},
-        {GL_LINE_STRIP, 1, GL_LINE_STRIP, 0, false},
-        {GL_LINE_LOOP, 3, GL_LINE_LOOP, 3, false},
-        {GL_TRIANGLES, 8, GL_TRIANGLES, 6, false},
-        {GL_TRIANGLE_STRIP, 2, GL_TRIANGLE_STRIP, 0, false},
-        {GL_TRIANGLE_FAN, 5, GL_TRIANGLE_FAN, 5, false},
-        {GL_POLYGON, 2, GL_TRIANGLE_FAN, 0, false},
-        {GL_POLYGON, 7, GL_TRIANGLE_FAN, 7, false},  // a fan of its vertices from the first
-        {GL_QUADS, 9, GL_TRIANGLES, 8, true},
-        {GL_QUAD_STRIP, 3, GL_TRIANGLE_STRIP, 0, false},
-        {GL_QUAD_STRIP, 7, GL_TRIANGLE_STRIP, 6, false},  // the odd last vertex is left out
+        {GL_POINTS, 1, GL_POINTS, 1},
+        {GL_LINES, 5, GL_LINES, 4},
+        {GL_LINE_STRIP, 1, GL_LINE_STRIP, 0},
+        {GL_LINE_LOOP, 3, GL_LINE_LOOP, 3},
+        {GL_TRIANGLES, 8, GL_TRIANGLES, 6},
+        {GL_TRIANGLE_STRIP, 2, GL_TRIANGLE_STRIP, 0},
+        {GL_POLYGON, 2, GL_TRIANGLE_FAN, 0},
+        {GL_POLYGON, 7, GL_TRIANGLE_FAN, 7},  // a fan of its vertices from the first
+        {GL_QUAD_STRIP, 3, GL_TRIANGLE_STRIP, 0},
+        {GL_QUAD_STRIP, 7, GL_TRIANGLE_STRIP, 6},  // the odd last vertex is left out
     };
     for (const Case& c : cases) {
         const PrimitivePlan plan = planPrimitive(c.mode, c.count);
@@ -38,15 +34,63 @@ TEST(Primitives, EachModeIsDrawnWithTheVerticesOfWholePrimitivesOnly) {
         if (plan.count) {
             EXPECT_EQ(plan.webglMode, c.webglMode) << "mode " << c.mode;
         }
-        EXPECT_EQ(plan.quadIndices, c.quads) << "mode " << c.mode;
+        EXPECT_FALSE(plan.quads);
+    }
+    EXPECT_TRUE(planPrimitive(GL_QUADS, 4).quads);
+}
+
+// Immediate-mode primitives as lists from index 10 on: every GL mode, its unfinished primitive left
+// out, and every triangle wound as GL winds it (counter-clockwise for a counter-clockwise strip or
+// polygon).
+TEST(Primitives, ImmediateModePrimitivesBecomeListsWoundAsGLWindsThem) {
+    struct Case {
+        GLenum mode;
+        uint32_t count;
+        GLenum listMode;
+        std::vector<uint32_t> indices;
+    };
+    const Case cases[] = {
+        {GL_POINTS, 2, GL_POINTS, {10, 11}},
+        {GL_LINES, 5, GL_LINES, {10, 11, 12, 13}},
+        {GL_LINE_STRIP, 3, GL_LINES, {10, 11, 11, 12}},
+        {GL_LINE_LOOP, 3, GL_LINES, {10, 11, 11, 12, 12, 10}},
+        {GL_LINE_LOOP, 1, GL_LINES, {}},
+        {GL_TRIANGLES, 5, GL_TRIANGLES, {10, 11, 12}},
+        {GL_TRIANGLE_STRIP, 5, GL_TRIANGLES, {10, 11, 12, 12, 11, 13, 12, 13, 14}},
+        {GL_TRIANGLE_FAN, 4, GL_TRIANGLES, {10, 11, 12, 10, 12, 13}},
+        {GL_POLYGON, 5, GL_TRIANGLES, {10, 11, 12, 10, 12, 13, 10, 13, 14}},
+        {GL_POLYGON, 2, GL_TRIANGLES, {}},
+        {GL_QUADS, 9, GL_TRIANGLES, {10, 11, 12, 10, 12, 13, 14, 15, 16, 14, 16, 17}},
+        {GL_QUAD_STRIP, 7, GL_TRIANGLES, {10, 11, 12, 12, 11, 13, 12, 13, 14, 14, 13, 15}},
+        {GL_QUAD_STRIP, 3, GL_TRIANGLES, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> indices = {7};  // appended after what is there
+        EXPECT_EQ(appendPrimitiveIndices(c.mode, c.count, 10, &indices), c.indices.size())
+            << "mode " << c.mode;
+        indices.erase(indices.begin());
+        EXPECT_EQ(indices, c.indices) << "mode " << c.mode << ", " << c.count << " vertices";
+        EXPECT_EQ(listModeOf(c.mode), c.listMode) << "mode " << c.mode;
     }
 }
 
-TEST(Primitives, QuadsBecomeTwoCounterClockwiseTrianglesEach) {
-    std::vector<uint32_t> indices;
-    EXPECT_EQ(quadIndices(9, &indices), 12u);
-    const std::vector<uint32_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    EXPECT_EQ(indices, expected);
+TEST(Primitives, PrimitivesOfOneKindShareABatchAndAnotherKindDoesNot) {
+    FixedState state;
+    resetFixedState(&state, 640, 480);
+    for (GLenum mode : {GL_POLYGON, GL_QUAD_STRIP}) {
+        beginPrimitive(&state, mode);
+        for (int i = 0; i < 4; ++i) addVertex(&state, float(i), 0, 0);
+        state.begun = false;
+        ASSERT_TRUE(batchTakes(state));
+        addToBatch(&state);
+    }
+    EXPECT_EQ(state.batchVertices.size(), 8u);
+    const std::vector<uint32_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 6, 5, 7};
+    EXPECT_EQ(state.batchIndices, expected);
+    beginPrimitive(&state, GL_LINES);
+    EXPECT_FALSE(batchTakes(state));
+    clearBatch(&state);
+    EXPECT_TRUE(batchTakes(state));
 }
 
 TEST(Primitives, VerticesTakeTheCurrentAttributesOfTheirOwnCall) {
@@ -54,15 +98,15 @@ TEST(Primitives, VerticesTakeTheCurrentAttributesOfTheirOwnCall) {
     resetFixedState(&state, 640, 480);
     beginPrimitive(&state, GL_LINES);
     state.currentColor[0] = 0.25f;
-    addVertex(&state, 1, 2, 3, 1);
+    addVertex(&state, 1, 2, 3);
     state.currentColor[0] = 0.75f;
     state.units[0].currentTexcoord[1] = 0.5f;
-    addVertex(&state, 4, 5, 6, 1);
+    addVertex(&state, 4, 5, 6);
     ASSERT_EQ(state.vertices.size(), 2u);
     EXPECT_EQ(state.vertices[0].color[0], 0.25f);
-    EXPECT_EQ(state.vertices[0].texcoord[0][1], 0.0f);
+    EXPECT_EQ(state.vertices[0].texcoord[1], 0.0f);
     EXPECT_EQ(state.vertices[1].color[0], 0.75f);
-    EXPECT_EQ(state.vertices[1].texcoord[0][1], 0.5f);
+    EXPECT_EQ(state.vertices[1].texcoord[1], 0.5f);
     EXPECT_EQ(state.vertices[1].position[2], 6.0f);
     EXPECT_EQ(state.vertices[1].normal[2], 1.0f);  // GL's initial normal (0, 0, 1)
     beginPrimitive(&state, GL_LINES);              // a second glBegin before glEnd
