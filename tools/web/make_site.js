@@ -137,7 +137,7 @@ function main() {
     const address = sample ? `${program}.html?load=${encodeURIComponent(sample)}` : `${program}.html`;
     entries.push(`<li>
   <a href="${address}"><img src="${picture}" width="320" height="240" alt="${program}${sample ? ' with ' + sample : ''}"></a>
-  <div><strong>${number + 1}. <a href="${address}">${program}</a></strong>${adds ? ': ' + escapeHtml(adds) : ''}<br>
+  <div><strong>${number + 1}. <a href="${address}">${program}</a></strong>${adds ? ': ' + marked.parseInline(adds) : ''}<br>
   ${sample ? `with <code>${escapeHtml(sample)}</code> · ` : ''}<a href="${siteName(lesson)}">the lesson</a></div>
 </li>`);
   }

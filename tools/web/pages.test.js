@@ -13,7 +13,7 @@ const { readRecipes, playActions } = require('./lib/recipes');
 const { decodePng } = require('./lib/png');
 
 const root = path.resolve(__dirname, '..', '..');
-const siteFolder = process.env.POLYVISTA_WEB_SITE || path.join(root, 'build-web', 'site');
+const siteFolder = path.resolve(process.env.POLYVISTA_WEB_SITE || path.join(root, 'build-web', 'site'));
 const recipes = readRecipes(path.join(root, 'tools', 'screenshots.sh'));
 
 // A picture matches when at most 1% of its pixels are off by more than a tenth in a colour.
@@ -59,6 +59,29 @@ function assertClean(opened) {
   const failures = opened.messages.filter((line) => line.startsWith('[ERROR] ') || /Aborted|RuntimeError/.test(line));
   assert.deepStrictEqual(failures, [], 'error lines on the console');
 }
+
+test('every link of the site leads to a file of the site', () => {
+  const broken = [];
+  const visit = (folder) => {
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const file = path.join(folder, entry.name);
+      if (entry.isDirectory()) {
+        visit(file);
+        continue;
+      }
+      if (!entry.name.endsWith('.html')) continue;
+      for (const [, link] of fs.readFileSync(file, 'utf8').matchAll(/(?:href|src)="([^"]*)"/g)) {
+        if (/^[a-z]+:|^#/i.test(link)) continue;
+        const target = path.resolve(path.dirname(file), decodeURIComponent(link.split(/[?#]/)[0]));
+        if (!target.startsWith(siteFolder + path.sep) || !fs.existsSync(target)) {
+          broken.push(`${path.relative(siteFolder, file)}: ${link}`);
+        }
+      }
+    }
+  };
+  visit(siteFolder);
+  assert.deepStrictEqual(broken, []);
+});
 
 describe('each stage draws its README picture', () => {
   for (const recipe of recipes) {
