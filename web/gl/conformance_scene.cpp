@@ -9,6 +9,7 @@
 #include <GL/glu.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 const ConformanceSample CONFORMANCE_SAMPLES[] = {
@@ -142,7 +143,8 @@ static void setUnit(GLenum unit, GLuint texture, GLenum function, GLenum source0
 
 // A quad in the lower left: unit 0 the dot product of the bump texel and the vertex colour, unit 1
 // that times the base texel, as the bump-mapped pass draws. Its four vertices are the last of a
-// vertex buffer of more than 65,536, so every index needs 32 bits.
+// vertex buffer of more than 65,536, so every index needs 32 bits. The calls are those of the pass,
+// kept apart from it so that the scene draws the same natively and in the browser.
 static void drawBumpQuad() {
     const GLuint bump = makeTexture(8, bumpTexel);
     const GLuint base = makeTexture(4, baseTexel);
@@ -182,7 +184,12 @@ static void drawBumpQuad() {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     }
     glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, buffers[2]);
-    glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, sizeof indices, indices, GL_DYNAMIC_DRAW_ARB);
+    // The indices go in through a mapping of the buffer.
+    glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, sizeof indices, nullptr, GL_DYNAMIC_DRAW_ARB);
+    if (void* mapped = glMapBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GL_WRITE_ONLY_ARB)) {
+        memcpy(mapped, indices, sizeof indices);
+        glUnmapBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB);
+    }
     setUnit(GL_TEXTURE0_ARB, bump, GL_DOT3_RGB_EXT, GL_TEXTURE, GL_PRIMARY_COLOR_ARB);
     setUnit(GL_TEXTURE1_ARB, base, GL_MODULATE, GL_PREVIOUS_ARB, GL_TEXTURE);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
