@@ -33,7 +33,7 @@ others=$(find "$build" \( -name '*.a' ! -name 'libpolyvista_web_gl*.a' \) -o \( 
 missing=$(comm -23 <(emnm -u $others 2>/dev/null | grep -oE '\bglu?[A-Z][A-Za-z0-9]*$' | sort -u) \
   <(emnm --defined-only "$layer" | awk '$2 == "T" { print $3 }' | sort -u))
 if [ -n "$missing" ]; then
-  echo "test_conformance.sh: GL functions called in $build that the layer does not define:" $missing >&2
+  echo "test_conformance.sh: GL functions called in $build that the layer does not define: ${missing//$'\n'/ }" >&2
   exit 1
 fi
 
