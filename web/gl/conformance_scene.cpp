@@ -1,6 +1,7 @@
-// The conformance scene, in five parts side by side: a triangle lit by a positional light, a
-// GL_POLYGON compiled into a display list, a quad bump-mapped on two texture units from buffer
-// objects whose 32-bit indices lie above 65,535, lines with one colour per pair, and points.
+// The conformance scene, in parts side by side: a triangle lit by a positional light, a GL_POLYGON
+// compiled into a display list, a quad bump-mapped on two texture units from buffer objects whose
+// 32-bit indices lie above 65,535, a textured quad under a texture matrix, lines with one colour per
+// pair, points, and a lit quad strip.
 #define GL_GLEXT_PROTOTYPES 1
 #include "web/gl/conformance_scene.h"
 
@@ -9,6 +10,7 @@
 #include <GL/glu.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 const ConformanceSample CONFORMANCE_SAMPLES[] = {
@@ -17,7 +19,8 @@ const ConformanceSample CONFORMANCE_SAMPLES[] = {
     {"polygon-left", 430, 360}, {"polygon-top", 480, 410}, {"bump-a", 95, 95},
     {"bump-b", 125, 125},       {"bump-c", 155, 95},       {"bump-d", 185, 185},
     {"bump-e", 125, 155},       {"line-red", 380, 100},    {"line-green", 420, 130},
-    {"line-blue", 460, 160},    {"point", 560, 60},        {"strip-a", 540, 200},
+    {"line-blue", 460, 160},    {"point", 560, 60},        {"modulate-a", 306, 306},
+    {"modulate-b", 330, 342},   {"modulate-c", 378, 378},  {"strip-a", 540, 200},
     {"strip-b", 600, 200},
 };
 const int CONFORMANCE_SAMPLE_COUNT = sizeof CONFORMANCE_SAMPLES / sizeof CONFORMANCE_SAMPLES[0];
@@ -142,7 +145,8 @@ static void setUnit(GLenum unit, GLuint texture, GLenum function, GLenum source0
 
 // A quad in the lower left: unit 0 the dot product of the bump texel and the vertex colour, unit 1
 // that times the base texel, as the bump-mapped pass draws. Its four vertices are the last of a
-// vertex buffer of more than 65,536, so every index needs 32 bits.
+// vertex buffer of more than 65,536, so every index needs 32 bits. The calls are those of the pass,
+// kept apart from it so that the scene draws the same natively and in the browser.
 static void drawBumpQuad() {
     const GLuint bump = makeTexture(8, bumpTexel);
     const GLuint base = makeTexture(4, baseTexel);
@@ -182,7 +186,12 @@ static void drawBumpQuad() {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     }
     glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, buffers[2]);
-    glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, sizeof indices, indices, GL_DYNAMIC_DRAW_ARB);
+    // The indices go in through a mapping of the buffer.
+    glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, sizeof indices, nullptr, GL_DYNAMIC_DRAW_ARB);
+    if (void* mapped = glMapBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GL_WRITE_ONLY_ARB)) {
+        memcpy(mapped, indices, sizeof indices);
+        glUnmapBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB);
+    }
     setUnit(GL_TEXTURE0_ARB, bump, GL_DOT3_RGB_EXT, GL_TEXTURE, GL_PRIMARY_COLOR_ARB);
     setUnit(GL_TEXTURE1_ARB, base, GL_MODULATE, GL_PREVIOUS_ARB, GL_TEXTURE);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
@@ -231,6 +240,34 @@ static void drawLinesPointsStrip() {
     glDisable(GL_LIGHTING);
 }
 
+// A quad of GL_QUADS in the middle, a colour per corner modulated by the base texture on unit 0,
+// repeated twice each way by the texture matrix.
+static void drawModulatedQuad() {
+    const GLuint base = makeTexture(4, baseTexel);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glScalef(2.0f, 2.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, base);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLfloat(GL_MODULATE));
+    const float corners[4][2] = {{300, 300}, {396, 300}, {396, 396}, {300, 396}};
+    const float colors[4][3] = {
+        {1.0f, 1.0f, 1.0f}, {1.0f, 0.6f, 0.6f}, {0.6f, 1.0f, 0.6f}, {0.6f, 0.6f, 1.0f}};
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) {
+        glColor3f(colors[k][0], colors[k][1], colors[k][2]);
+        glTexCoord2f(k == 1 || k == 2 ? 1.0f : 0.0f, k >= 2 ? 1.0f : 0.0f);
+        glVertex3f(ndcX(corners[k][0]), ndcY(corners[k][1]), 0);
+    }
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void drawConformanceScene() {
     glViewport(0, 0, CONFORMANCE_WIDTH, CONFORMANCE_HEIGHT);
     glClearColor(0.5f, 0.5f, 0.5f, 0.0f);
@@ -241,6 +278,7 @@ void drawConformanceScene() {
     drawLitTriangle();
     drawPolygonList();
     drawBumpQuad();
+    drawModulatedQuad();
     drawLinesPointsStrip();
     glFinish();
 }

@@ -299,6 +299,28 @@ bool bufferTarget(GLenum target) {
     return target == GL_ARRAY_BUFFER_ARB || target == GL_ELEMENT_ARRAY_BUFFER_ARB;
 }
 
+// The buffer bound to target, or null with GL's error recorded: GL_INVALID_ENUM for a target that is
+// none of the two, GL_INVALID_OPERATION when none is bound or when it is mapped and may not be.
+BufferObject* bufferBoundTo(GLenum target, bool mayBeMapped) {
+    if (!bufferTarget(target)) {
+        setError(&state, GL_INVALID_ENUM);
+        return nullptr;
+    }
+    BufferObject* buffer = boundBuffer(&state, target);
+    if (!buffer || (buffer->mapped && !mayBeMapped)) {
+        setError(&state, GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    return buffer;
+}
+
+// Whether offset and size name bytes inside buffer; records GL_INVALID_VALUE when they do not.
+bool insideBuffer(const BufferObject& buffer, GLintptrARB offset, GLsizeiptrARB size) {
+    if (offset >= 0 && size >= 0 && size_t(offset + size) <= buffer.shadow.size()) return true;
+    setError(&state, GL_INVALID_VALUE);
+    return false;
+}
+
 }  // namespace
 
 // ==== The layer's own functions ===================================================================
@@ -835,10 +857,9 @@ void glDeleteBuffersARB(GLsizei count, const GLuint* names) {
 
 void glBufferDataARB(GLenum target, GLsizeiptrARB size, const GLvoid* data, GLenum usage) {
     flushBatch();
-    if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
+    BufferObject* buffer = bufferBoundTo(target, true);
+    if (!buffer) return;
     if (size < 0) return setError(&state, GL_INVALID_VALUE);
-    BufferObject* buffer = boundBuffer(&state, target);
-    if (!buffer) return setError(&state, GL_INVALID_OPERATION);
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     if (bytes)
         buffer->shadow.assign(bytes, bytes + size);
@@ -852,12 +873,8 @@ void glBufferDataARB(GLenum target, GLsizeiptrARB size, const GLvoid* data, GLen
 
 void glBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size, const GLvoid* data) {
     flushBatch();
-    if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
-    BufferObject* buffer = boundBuffer(&state, target);
-    if (!buffer || buffer->mapped) return setError(&state, GL_INVALID_OPERATION);
-    if (offset < 0 || size < 0 || size_t(offset + size) > buffer->shadow.size())
-        return setError(&state, GL_INVALID_VALUE);
-    if (size == 0) return;
+    BufferObject* buffer = bufferBoundTo(target, false);
+    if (!buffer || !insideBuffer(*buffer, offset, size) || size == 0) return;
     memcpy(buffer->shadow.data() + offset, data, size_t(size));
     emscripten_glBindBuffer(target, buffer->handle);
     emscripten_glBufferSubData(target, offset, size, data);
@@ -865,39 +882,26 @@ void glBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size, c
 
 void glGetBufferSubDataARB(GLenum target, GLintptrARB offset, GLsizeiptrARB size, GLvoid* data) {
     flushBatch();
-    if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
-    BufferObject* buffer = boundBuffer(&state, target);
-    if (!buffer || buffer->mapped) return setError(&state, GL_INVALID_OPERATION);
-    if (offset < 0 || size < 0 || size_t(offset + size) > buffer->shadow.size())
-        return setError(&state, GL_INVALID_VALUE);
+    BufferObject* buffer = bufferBoundTo(target, false);
+    if (!buffer || !insideBuffer(*buffer, offset, size)) return;
     if (size) memcpy(data, buffer->shadow.data() + offset, size_t(size));
 }
 
 // A mapping is the layer's copy of the contents; unmapping sends it all to WebGL.
 GLvoid* glMapBufferARB(GLenum target, GLenum access) {
     flushBatch();
-    if (!bufferTarget(target)) {
-        setError(&state, GL_INVALID_ENUM);
-        return nullptr;
-    }
-    BufferObject* buffer = boundBuffer(&state, target);
-    if (!buffer || buffer->mapped) {
-        setError(&state, GL_INVALID_OPERATION);
-        return nullptr;
-    }
-    (void)access;
+    (void)access;  // the copy can be read and written whatever access says
+    BufferObject* buffer = bufferBoundTo(target, false);
+    if (!buffer) return nullptr;
     buffer->mapped = true;
     return buffer->shadow.data();
 }
 
 GLboolean glUnmapBufferARB(GLenum target) {
     flushBatch();
-    if (!bufferTarget(target)) {
-        setError(&state, GL_INVALID_ENUM);
-        return GL_FALSE;
-    }
-    BufferObject* buffer = boundBuffer(&state, target);
-    if (!buffer || !buffer->mapped) {
+    BufferObject* buffer = bufferBoundTo(target, true);
+    if (!buffer) return GL_FALSE;
+    if (!buffer->mapped) {
         setError(&state, GL_INVALID_OPERATION);
         return GL_FALSE;
     }
@@ -910,9 +914,8 @@ GLboolean glUnmapBufferARB(GLenum target) {
 
 void glGetBufferParameterivARB(GLenum target, GLenum name, GLint* value) {
     flushBatch();
-    if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
-    BufferObject* buffer = boundBuffer(&state, target);
-    if (!buffer) return setError(&state, GL_INVALID_OPERATION);
+    BufferObject* buffer = bufferBoundTo(target, true);
+    if (!buffer) return;
     switch (name) {
         case GL_BUFFER_SIZE_ARB: *value = GLint(buffer->shadow.size()); break;
         case GL_BUFFER_USAGE_ARB: *value = GLint(buffer->usage); break;
@@ -924,10 +927,9 @@ void glGetBufferParameterivARB(GLenum target, GLenum name, GLint* value) {
 
 void glGetBufferPointervARB(GLenum target, GLenum name, GLvoid** value) {
     flushBatch();
-    if (!bufferTarget(target)) return setError(&state, GL_INVALID_ENUM);
+    BufferObject* buffer = bufferBoundTo(target, true);
+    if (!buffer) return;
     if (name != GL_BUFFER_MAP_POINTER_ARB) return setError(&state, GL_INVALID_ENUM);
-    BufferObject* buffer = boundBuffer(&state, target);
-    if (!buffer) return setError(&state, GL_INVALID_OPERATION);
     *value = buffer->mapped ? buffer->shadow.data() : nullptr;
 }
 

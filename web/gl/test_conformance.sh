@@ -4,7 +4,8 @@
 # Usage: web/gl/test_conformance.sh BUILD_WEB_DIR, an emscripten build of the project (or of web/gl
 # alone); builds its gl_conformance page there if it is not built. Needs chromium, a C++ compiler
 # with GLUT, and puppeteer-core in tools/web/node_modules (tools/setup.sh web). Exits 0 when every
-# sample agrees within a few levels, 1 otherwise.
+# sample agrees within a few levels and the build calls no GL function the layer does not define,
+# 1 otherwise.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -21,6 +22,18 @@ NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs" cmake --build "$build" --
 page=$(dirname "$(find "$build" -name gl_conformance.wasm -print -quit)")
 if ! [ -f "$page/conformance.html" ]; then
   echo "test_conformance.sh: no conformance page in $build" >&2
+  exit 1
+fi
+
+# Every GL and GLU function that the build's libraries and the page call is the layer's own: one it
+# does not define would be taken from emscripten's JavaScript GL instead, past the layer's state.
+layer=$(find "$build" -name libpolyvista_web_gl.a -print -quit)
+others=$(find "$build" \( -name '*.a' ! -name 'libpolyvista_web_gl*.a' \) -o \( -path '*gl_conformance.dir*' -name '*.o' \))
+# shellcheck disable=SC2086
+missing=$(comm -23 <(emnm -u $others 2>/dev/null | grep -oE '\bglu?[A-Z][A-Za-z0-9]*$' | sort -u) \
+  <(emnm --defined-only "$layer" | awk '$2 == "T" { print $3 }' | sort -u))
+if [ -n "$missing" ]; then
+  echo "test_conformance.sh: GL functions called in $build that the layer does not define: ${missing//$'\n'/ }" >&2
   exit 1
 fi
 
