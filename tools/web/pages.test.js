@@ -53,10 +53,11 @@ function readmePicture(program) {
   return decodePng(fs.readFileSync(path.join(root, 'docs', 'images', `${program}.png`)));
 }
 
-// No script error and no "[ERROR] " line on the page's console.
+// No script error on the page, and no line on its console of an error: the programs' "[ERROR] ",
+// a GL error found by the test build's checks ("[GL] ") or a call the GL layer refuses ("[GL layer] ").
 function assertClean(opened) {
   assert.deepStrictEqual(opened.errors, [], 'errors of the page');
-  const failures = opened.messages.filter((line) => line.startsWith('[ERROR] ') || /Aborted|RuntimeError/.test(line));
+  const failures = opened.messages.filter((line) => /^\[(ERROR|GL|GL layer)\] |Aborted|RuntimeError/.test(line));
   assert.deepStrictEqual(failures, [], 'error lines on the console');
 }
 

@@ -3,7 +3,8 @@
 #  1. installs emscripten, Chromium, Node.js and tools/web's npm packages (tools/setup.sh web); where
 #     they cannot be installed (not Debian) the step is skipped with a message;
 #  2. builds the site into build-test-web/site with tools/web/build.sh, optimised but with the
-#     assertions of the shell and the GL layer kept (no NDEBUG), warnings being errors;
+#     assertions of the shell and the GL layer kept (no NDEBUG) and every GL error printed
+#     (POLYVISTA_GL_CHECKS), warnings being errors;
 #  3. runs the GL layer's conformance test: its scene drawn in headless Chromium against Mesa's
 #     llvmpipe (web/gl/test_conformance.sh);
 #  4. runs the pages' tests in headless Chromium (tools/web/pages.test.js): each stage's README
@@ -24,7 +25,7 @@ fi
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! POLYVISTA_WEB_BUILD="$build" "$root/tools/web/build.sh" -DCMAKE_CXX_FLAGS_RELEASE=-O2 >"$log" 2>&1; then
+if ! POLYVISTA_WEB_BUILD="$build" "$root/tools/web/build.sh" -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DPOLYVISTA_GL_CHECKS=ON >"$log" 2>&1; then
   cat "$log"
   echo "tools/web/test.sh: the site's build failed" >&2
   exit 1
