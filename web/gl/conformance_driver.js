@@ -87,6 +87,14 @@ async function main() {
     console.log('conformance: the native program gave no samples');
     failed = true;
   }
+  // The second drawing of the scene makes no program: they are all in the layer's cache.
+  const programs = lines.filter((line) => line.startsWith('programs ')).map((line) => Number(line.split(' ')[1]));
+  if (programs.length !== 2 || !(programs[0] > 0) || programs[1] !== programs[0]) {
+    console.log(`conformance: programs made by the two drawings of the scene: ${programs.join(', ')}`);
+    failed = true;
+  } else {
+    console.log(`${programs[0]} programs for the scene, none more when it is drawn again`);
+  }
   const glError = lines.find((line) => line.startsWith('GL error'));
   if (glError !== 'GL error 0x0000') {
     console.log(`conformance: the layer recorded ${glError || 'no GL error line'}`);

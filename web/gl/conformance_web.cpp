@@ -1,4 +1,5 @@
-// The conformance scene drawn by the GL 1.x layer in the page's canvas: prints its samples.
+// The conformance scene drawn by the GL 1.x layer in the page's canvas: prints how many programs it
+// made and its samples.
 #include <emscripten/html5.h>
 
 #include <cstdio>
@@ -18,7 +19,11 @@ int main() {
         return 1;
     }
     webGlLayerInit(CONFORMANCE_WIDTH, CONFORMANCE_HEIGHT);
+    // Drawn twice: the second time every program comes from the layer's cache.
     drawConformanceScene();
+    printf("programs %d\n", webGlProgramCount());
+    drawConformanceScene();
+    printf("programs %d\n", webGlProgramCount());
     printConformanceSamples();
     printf("conformance done\n");
     return 0;

@@ -15,3 +15,7 @@ using WebGlFunction = void (*)();
 // The layer's function called name, for the thirteen entry points that the stages fetch at run time
 // (the eleven of ARB_vertex_buffer_object and the two of ARB_multitexture), or null for any other name.
 WebGlFunction webGlProcAddress(const char* name);
+
+// How many programs the layer has generated since webGlLayerInit: one per distinct shader key drawn,
+// kept for the rest of the run.
+int webGlProgramCount();

@@ -338,6 +338,8 @@ void webGlLayerInit(int width, int height) {
     emscripten_glViewport(0, 0, width, height);
 }
 
+int webGlProgramCount() { return int(programs.size()); }
+
 // ==== GL 1.x ======================================================================================
 
 extern "C" {
