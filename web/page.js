@@ -22,8 +22,10 @@
   Module.onAbort = function (what) {
     show('[ERROR] The program stopped: ' + what);
   };
-  // exit() ends the program as it ends a native process: no event reaches it afterwards.
+  // exit() ends the program as it ends a native process: no event or picked file reaches it afterwards.
+  let ended = false;
   Module.quit = function (status, toThrow) {
+    ended = true;
     JSEvents.removeAllEventListeners();
     show('[The program ended with exit status ' + status + '.]');
     throw toThrow;
@@ -46,7 +48,7 @@
   };
   picker.addEventListener('change', async function () {
     const file = picker.files[0];
-    if (!file) return;
+    if (!file || ended) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     FS.mkdirTree('/picked');
     const path = '/picked/' + file.name;
@@ -57,7 +59,7 @@
     canvas.focus();
   });
 
-  // The right button's menu and the middle button's scrolling would take the drags.
+  // The right button's menu would take the drags.
   canvas.addEventListener('contextmenu', function (event) {
     event.preventDefault();
   });
