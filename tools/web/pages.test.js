@@ -180,6 +180,18 @@ test('L opens the file picker and the picked file is loaded and drawn', async (t
   }
 });
 
+test('?load= names a file in the working folder, as a name typed at the native prompt does', async () => {
+  const opened = await web.openStage(browser, site, 'example_triangles', '?load=missing.obj');
+  try {
+    assert.ok((await web.consoleText(opened.page)).includes(
+      '[ERROR] Cannot open /assets/missing.obj: No such file or directory\n'), 'the reader says what it looked for');
+    assert.ok(web.pixelsOffBackground(await web.canvasPicture(opened.page)) < 200, 'only the light marker is drawn');
+    assert.deepStrictEqual(opened.errors, []);
+  } finally {
+    await opened.page.close();
+  }
+});
+
 // A torus about the z axis, facing the eye, of rings x sides quads, two triangles each, with
 // positions, texture coordinates and normals, its faces written as v/vt/vn corners.
 function torusObj(rings, sides, major, minor) {
