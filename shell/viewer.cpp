@@ -173,14 +173,12 @@ void mouseMotion(int x, int y) {
 
 namespace {
 
-// Chooses a file and loads it; a load that returns no id takes no slot. Called only while fewer than
+// Loads the file at path; a load that returns no id takes no slot. Called only while fewer than
 // MAX_OBJECTS objects are loaded, so the new id has a slot.
-void loadChosenFile() {
+void loadFile(const char* path) {
     Objects& objects = state.objects;
     assert(objects.count < MAX_OBJECTS);
     assert(mesh.meshLoad && mesh.meshSetMode && mesh.meshLoadTextures);
-    char path[CHOSEN_PATH_SIZE];
-    if (!chooseFile(path)) return;
     const int id = mesh.meshLoad(path);
     if (id == 0) return;
     assert(id > 0);  // the only ids stored are those meshLoad hands out
@@ -235,6 +233,20 @@ void fitViewPlanesToTheScene() {
     if (!state.camera.framed) return;
     BoundingSphere spheres[MAX_OBJECTS + 1];
     fitViewPlanes(spheres, loadedSpheres(spheres));
+}
+
+// Chooses a file and loads it. A chooser that cannot wait for the user answers 0 here, and the file
+// comes later to loadFileChosenLater.
+void loadChosenFile() {
+    char path[CHOSEN_PATH_SIZE];
+    if (chooseFile(path)) loadFile(path);
+}
+
+// The end of every key: the module learns the light's position, and the frame is drawn again.
+void passLightAndRedraw() {
+    const float* light = state.light.position;
+    mesh.meshSetLightPosition(light[0], light[1], light[2]);
+    glutPostRedisplay();
 }
 
 }  // namespace
@@ -311,9 +323,17 @@ void keyboard(unsigned char key, int, int) {
         default: lightMoved = false; break;
     }
     if (lightMoved) fitViewPlanesToTheScene();
-    mesh.meshSetLightPosition(light[0], light[1], light[2]);
     if (mesh.meshKeyPressed) mesh.meshKeyPressed(key);
-    glutPostRedisplay();
+    passLightAndRedraw();
+}
+
+void loadFileChosenLater(const char* path) {
+    assert(mesh.meshSetLightPosition);
+    if (state.objects.count < MAX_OBJECTS) {
+        loadFile(path);
+        fitViewPlanesToTheScene();
+    }
+    passLightAndRedraw();
 }
 
 }  // namespace viewer

@@ -100,6 +100,11 @@ void mouseButton(int button, int buttonState, int x, int y);
 void mouseMotion(int x, int y);
 // The load key stores an id only while fewer than MAX_OBJECTS objects are loaded.
 void keyboard(unsigned char key, int x, int y);
+// A file chosen after the load key's callback has returned, from a chooser that cannot wait for the
+// user (a web page's picker: its chooseFile opens the picker and returns 0): loaded as a file chosen
+// during the key is, then the light passed on and the frame redrawn as after a key. Loads nothing
+// while MAX_OBJECTS objects are loaded.
+void loadFileChosenLater(const char* path);
 
 // Why the framing key framed nothing, or FRAMED.
 enum FramingResult { FRAMED, NOTHING_LOADED, NO_BOUNDS_KNOWN, NO_FINITE_POSITION, TOO_LARGE, NO_WINDOW };

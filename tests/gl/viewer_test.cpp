@@ -631,6 +631,32 @@ TEST_F(ViewerGL, LoadKeyStopsAskingOnceTwentyObjectsAreLoaded) {
     free(line);
 }
 
+TEST_F(ViewerGL, AFileChosenAfterTheKeyLoadsAsDuringItUpToTwentyObjects) {
+    setLight(1.0f, 2.0f, 3.0f);
+    setObjects({11});
+    recorder.loadResults = {4, 0};
+
+    viewer::loadFileChosenLater("/picked/a.obj");
+    viewer::loadFileChosenLater("/picked/b.obj");
+
+    const std::string light = "light 1.00 2.00 3.00";
+    const std::vector<std::string> expected = {
+        "load /picked/a.obj", "mode 4 3", "textures 4 bump.tga base.tga", light,
+        "load /picked/b.obj", light,  // id 0: no slot
+    };
+    EXPECT_EQ(recorder.calls, expected);
+    EXPECT_EQ(loadedObjects(), (std::vector<int>{11, 4}));
+
+    // With twenty loaded (say, two pickers answered after one slot was left) nothing more loads.
+    std::vector<int> twenty;
+    for (int id = 1; id <= 20; ++id) twenty.push_back(id);
+    setObjects(twenty);
+    recorder = Recorder();
+    viewer::loadFileChosenLater("/picked/c.obj");
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{light});
+    EXPECT_EQ(loadedObjects(), twenty);
+}
+
 // --- The framing key.
 // -----------------------------------------------------------------------------------------------
 
