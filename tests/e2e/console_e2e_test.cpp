@@ -76,12 +76,15 @@ const SummaryCase SUMMARY_CASES[] = {
     {"example_tokens", "positions.obj", POSITIONS, "(object 1): 4 v, 0 vt, 0 vn, 1 f; 2 triangles to draw"},
     {"example_tokens", "vertices.obj", VERTICES_ALONE,
      "(object 1): 3 v, 0 vt, 0 vn, 0 f; nothing to draw: no faces"},
+    // The stages with render modes add the mode the mesh is drawn in, after the shell's request.
     {"example_modes", "ellipsoid.obj", ellipsoid(),
-     "(object 1): 697 v, 697 vt, 697 vn, 1,200 f; 1,200 triangles to draw"},
+     "(object 1): 697 v, 697 vt, 697 vn, 1,200 f; 1,200 triangles to draw as vertex arrays"},
     {"example_vbo", "ellipsoid.obj", ellipsoid(),
-     "(object 1): 697 v, 697 vt, 697 vn, 1,200 f; 1,200 triangles to draw"},
-    {"example_tangents", "full.obj", FULL, "(object 1): 4 v, 3 vt, 1 vn, 2 f; 2 triangles to draw"},
-    {"example_bumpmap", "full.obj", FULL, "(object 1): 4 v, 3 vt, 1 vn, 2 f; 2 triangles to draw"},
+     "(object 1): 697 v, 697 vt, 697 vn, 1,200 f; 1,200 triangles to draw as buffer objects"},
+    {"example_tangents", "full.obj", FULL,
+     "(object 1): 4 v, 3 vt, 1 vn, 2 f; 2 triangles to draw as buffer objects"},
+    {"example_bumpmap", "full.obj", FULL,
+     "(object 1): 4 v, 3 vt, 1 vn, 2 f; 2 triangles to draw as buffer objects"},
 };
 
 class LoadSummary : public ::testing::TestWithParam<SummaryCase> {};

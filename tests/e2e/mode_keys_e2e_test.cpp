@@ -1,6 +1,7 @@
 // The keys 0 to 3 of the stages with render modes, pressed for real on private X servers: each says on
-// the console which mode the meshes loaded next are drawn in, the mesh loaded next is drawn in it, and
-// looks as it does in the mode the shell asks for; a mode the stage cannot draw in is said so.
+// the console which mode the meshes loaded next are drawn in, the line after the next load names that
+// mode, and the mesh looks as it does in the mode the shell asks for; a mode the stage cannot draw in
+// is said so.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,9 +33,10 @@ void load(App& app, const std::string& sample) {
 }
 
 // A run of program: key pressed (none when empty), the cube loaded, the window once it has settled.
-// The mode line the key prints and the line that names the cube's mode must both appear.
+// The mode line the key prints and the cube's load line, ending with the mode, must both appear.
 void showCube(const std::string& program, const std::string& key, const std::string& chosenLine,
-              const std::string& drawnLine, Image& picture) {
+              const std::string& drawnAs, Image& picture) {
+    const std::string drawnLine = "(object 1): 8 v, 4 vt, 6 vn, 12 f; 12 triangles to draw as " + drawnAs;
     XServer server;
     ASSERT_TRUE(startXServer(server));
     App app;
@@ -56,18 +58,18 @@ void showCube(const std::string& program, const std::string& key, const std::str
 struct KeyCase {
     const char* key;
     const char* chosenLine;
-    const char* drawnLine;
+    const char* drawnAs;  // the end of the load's line
 };
 
 // Every mode that program can choose draws the cube as the mode the shell asks for does.
 void expectEveryModeAlike(const std::string& program, const std::string& shellsMode,
                           const std::vector<KeyCase>& cases) {
     Image asked;
-    ASSERT_NO_FATAL_FAILURE(showCube(program, "", "", "Mesh 1 drawn as " + shellsMode, asked));
+    ASSERT_NO_FATAL_FAILURE(showCube(program, "", "", shellsMode, asked));
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.key);
         Image chosen;
-        ASSERT_NO_FATAL_FAILURE(showCube(program, c.key, c.chosenLine, c.drawnLine, chosen));
+        ASSERT_NO_FATAL_FAILURE(showCube(program, c.key, c.chosenLine, c.drawnAs, chosen));
         EXPECT_EQ(pictureDifferences(asked, chosen), "");
     }
 }
@@ -75,17 +77,16 @@ void expectEveryModeAlike(const std::string& program, const std::string& shellsM
 TEST(ModeKeys, ExampleModesDrawsTheCubeAlikeInEveryMode) {
     expectEveryModeAlike(
         "example_modes", "vertex arrays",
-        {{"0", "Render mode for meshes loaded next: immediate", "Mesh 1 drawn as immediate"},
-         {"1", "Render mode for meshes loaded next: display list", "Mesh 1 drawn as display list"},
+        {{"0", "Render mode for meshes loaded next: immediate mode", "immediate mode"},
+         {"1", "Render mode for meshes loaded next: display list", "display list"},
          {"3", "Render mode for meshes loaded next: vertex arrays (this stage has no buffer objects)",
-          "Mesh 1 drawn as vertex arrays"}});
+          "vertex arrays"}});
 }
 
 TEST(ModeKeys, ExampleVboDrawsTheCubeAlikeInEveryMode) {
-    expectEveryModeAlike(
-        "example_vbo", "buffer objects",
-        {{"1", "Render mode for meshes loaded next: display list", "Mesh 1 drawn as display list"},
-         {"2", "Render mode for meshes loaded next: vertex arrays", "Mesh 1 drawn as vertex arrays"}});
+    expectEveryModeAlike("example_vbo", "buffer objects",
+                         {{"1", "Render mode for meshes loaded next: display list", "display list"},
+                          {"2", "Render mode for meshes loaded next: vertex arrays", "vertex arrays"}});
 }
 
 // A key chooses for the meshes loaded after it only: a mesh loaded before keeps its mode. In the
@@ -98,16 +99,19 @@ TEST(ModeKeys, AKeyChoosesForTheMeshesLoadedAfterIt) {
         App app;
         ASSERT_TRUE(startApp(server, program, AppOptions(), app)) << readStandardError(app);
         load(app, "cube.obj");
-        waitForOutput(app, "Mesh 1 drawn as buffer objects\n");
+        const std::string cube =
+            "(object 1): 8 v, 4 vt, 6 vn, 12 f; 12 triangles to draw as buffer objects\n";
+        waitForOutput(app, cube);
         ASSERT_TRUE(keys(app, {"1"}));
         waitForOutput(app, "Render mode for meshes loaded next: display list\n");
         load(app, "torus.obj");
-        const std::string output = waitForOutput(app, "Mesh 2 drawn as display list\n");
-        EXPECT_NE(output.find("Mesh 1 drawn as buffer objects\n"
-                              "Render mode for meshes loaded next: display list\n"),
-                  std::string::npos)
+        const std::string torus =
+            "(object 2): 512 v, 561 vt, 512 vn, 512 f; 1,024 triangles to draw as display list\n";
+        const std::string output = waitForOutput(app, torus);
+        EXPECT_NE(output.find(cube), std::string::npos) << output;
+        EXPECT_NE(output.find("Render mode for meshes loaded next: display list\n"), std::string::npos)
             << output;
-        EXPECT_NE(output.find("Mesh 2 drawn as display list\n"), std::string::npos) << output;
+        EXPECT_NE(output.find(torus), std::string::npos) << output;
         EXPECT_TRUE(stopApp(app)) << program << " ended early";
     }
 }
@@ -131,8 +135,8 @@ TEST(ModeKeys, WithoutBufferObjectsExampleVboSaysSoAndDrawsADisplayList) {
               std::string::npos)
         << said;
     load(app, "cube.obj");
-    const std::string output = waitForOutput(app, "Mesh 1 drawn as display list\n");
-    EXPECT_NE(output.find("Mesh 1 drawn as display list\n"), std::string::npos) << output;
+    const std::string cube = "12 triangles to draw as display list\n";
+    EXPECT_NE(waitForOutput(app, cube).find(cube), std::string::npos) << readStandardOutput(app);
     const Image picture = waitForSettledPicture(app, BACKGROUND, 3000, 20.0);
     EXPECT_GT(findBlob(picture, BACKGROUND).count, 3000) << "the cube is not drawn";
     EXPECT_EQ(readStandardError(app), "");
