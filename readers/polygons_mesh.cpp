@@ -41,14 +41,8 @@ static bool meshSummary(int id, LoadSummary* summary) {
 }
 
 const MeshModule module = {
-    meshLoad,
-    meshSetModeIgnored,
-    meshLoadTexturesIgnored,
-    meshDraw,
-    meshSetLightPositionIgnored,
-    meshBounds,
-    meshSummary,
-    nullptr,
+    meshLoad,   meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace polygons_mesh

@@ -37,14 +37,8 @@ static bool meshBounds(int id, float centre[3], float* radius) {
 static bool meshSummary(int id, LoadSummary* summary) { return findLoadSummary(registry, id, summary); }
 
 const MeshModule module = {
-    meshLoad,
-    meshSetModeIgnored,
-    meshLoadTexturesIgnored,
-    meshDraw,
-    meshSetLightPositionIgnored,
-    meshBounds,
-    meshSummary,
-    nullptr,
+    meshLoad,   meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace tokens_mesh

@@ -28,13 +28,8 @@ static bool meshSummary(int id, LoadSummary* summary) {
 
 // Nothing to convert, no textures and nothing that depends on the light: the shell's no-ops. The
 // files are never read, so there are no bounds to frame either.
-const MeshModule module = {meshLoad,
-                           meshSetModeIgnored,
-                           meshLoadTexturesIgnored,
-                           meshDraw,
-                           meshSetLightPositionIgnored,
-                           nullptr,
-                           meshSummary,
-                           nullptr};
+const MeshModule module = {meshLoad,   meshSetModeIgnored,          meshLoadTexturesIgnored,
+                           meshDraw,   meshSetLightPositionIgnored, nullptr,
+                           meshSummary};
 
 }  // namespace empty_mesh

@@ -43,9 +43,9 @@ struct MeshModule {
     // right after its textures were loaded. True with *summary set; false, setting nothing, for an
     // unknown id.
     bool (*meshSummary)(int id, LoadSummary* summary);
-    // Optional, null in a module without keys of its own: every key pressed in the window, after the
-    // shell has done what the key means to it.
-    void (*meshKeyPressed)(unsigned char key);
+    // Optional, null (as a table that leaves it out makes it) in a module without keys of its own: every
+    // key pressed in the window, after the shell has done what the key means to it.
+    void (*meshKeyPressed)(unsigned char key) = nullptr;
 };
 
 // The operations for a stage that has nothing to do in them: a stage without render modes, without

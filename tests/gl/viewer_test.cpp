@@ -136,11 +136,10 @@ bool recordBounds(int id, float centre[3], float* radius) {
 
 // The module without the optional bounds, and with them.
 const MeshModule recordingModule = {
-    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, nullptr, nullptr, nullptr,
+    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, nullptr, nullptr,
 };
 const MeshModule boundedModule = {
-    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, recordBounds,
-    nullptr,    nullptr,
+    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, recordBounds, nullptr,
 };
 
 // --- GL read-back helpers. ------------------------------------------------------------------------

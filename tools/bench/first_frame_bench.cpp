@@ -49,8 +49,8 @@
 #include "generated_meshes.h"
 #include "mesh_bench.h"
 #include "readers/tokens_reader.h"
-#include "render/buffer_objects.h"
 #include "render/gl_entry_points.h"
+#include "render/buffer_objects.h"
 #include "render/vbo_mesh.h"
 #include "render/weld.h"
 #include "shell/viewer.h"
@@ -217,8 +217,7 @@ static void drawPhaseMesh(int) {
 }
 
 // The benchmark never frames the scene nor reads a summary, so neither module tells them.
-static const MeshModule PHASE_MODULE = {nullptr, nullptr, nullptr, drawPhaseMesh,
-                                        nullptr, nullptr, nullptr, nullptr};
+static const MeshModule PHASE_MODULE = {nullptr, nullptr, nullptr, drawPhaseMesh, nullptr, nullptr, nullptr};
 
 // The first frame as the shell draws it after the key, finished; the one mesh has id 1.
 static void drawFirstFrame(const MeshModule& module) {
@@ -328,8 +327,8 @@ static void timedSetLight(float x, float y, float z) {
     timed<MESH_SET_LIGHT>(g_module->meshSetLightPosition, x, y, z);
 }
 
-static const MeshModule TIMED_MODULE = {timedLoad,     timedSetMode, timedLoadTextures, timedDraw,
-                                        timedSetLight, nullptr,      nullptr,           nullptr};
+static const MeshModule TIMED_MODULE = {timedLoad, timedSetMode, timedLoadTextures, timedDraw, timedSetLight,
+                                        nullptr,   nullptr};
 
 // The key L and the frame after it, through the viewer shell's own callbacks; the name is waiting on
 // standard input for the console's file chooser.
