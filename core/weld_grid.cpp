@@ -15,36 +15,39 @@
 // vertex itself (a vertex with a value that is not finite is never entered in the grid). So the vertex
 // is the lowest one it matches, whatever else its cell or the cells around it hold.
 //
-// Keys. A value of magnitude below 2048 is keyed by its cell, floor(value · cells per unit + 1/2): the
-// borders lie half a cell off the multiples of the width, so 0, ±1, 1/2 and every k/64 (axis-aligned
-// normals, texcoords of 0 and 1, flat grids) lie in the middle of a cell and touch one cell only. From
+// Keys. A value of magnitude below 2048 is keyed by its cell, floor(value · cells per unit + 1/2). From
 // 2048 on, neighbouring floats lie further apart than the tolerance (2^-13 below 2048, 2^-12 above),
 // so such a value matches only itself, and it is keyed by its own bits: however large the values,
-// distinct ones never share a cell.
+// distinct ones never share a cell, and a search looks in that value's own cell alone.
 //
-// Coarse cells are 1/512 units wide along the three position values. Each holds a list of its
-// vertices until it holds CROWDED_CELL of them (a pole, a seam, a crowd); then its vertices, and all that
-// come to it later, go into a tree of fine cells, 1/8192 units wide (1.22 tolerances) along every
-// compared value. A tree's node is a leaf with a list of vertices, or splits its vertices by the fine
-// key of one compared value, the one in which they spread most; a leaf splits once it holds
-// LEAF_CAPACITY vertices, unless they all lie in one fine cell in every value. So no value splits a
-// path twice, a tree is at most d levels deep (d, the compared values, is 3, 5, 6 or 8), and every node
-// keeps the range of its vertices in its parent's value, which lets a search pass by a child whose
-// vertices all lie at least the tolerance away in that value.
+// Coarse cells are 1/512 units wide along the three position values; their borders lie half a cell off
+// the multiples of the width, so 0, ±1, 1/2 and every k/64 (axis-aligned normals, flat grids) lie in
+// the middle of a cell and touch one cell only. Each coarse cell holds a list of its vertices until it
+// holds CROWDED_CELL of them (a pole, a seam, a crowd); then its vertices, and all that come to it
+// later, go into a tree of fine cells, 1/9999 units wide (1.0001 tolerances, no narrower than the
+// tolerance even after the rounding of the scaling) along every compared value. A node of a tree is a
+// leaf with a list of vertices, or splits its vertices by the fine key of one compared value, the one
+// in which they spread most; a leaf splits once it holds LEAF_CAPACITY vertices, unless they all lie
+// in one fine cell in every value. So no value splits a path twice, a tree is at most d levels deep
+// (d, the compared values, is 3, 5, 6 or 8), and each edge to a child keeps the least and the greatest
+// value of the child's vertices in the split value, which lets a search pass by a child whose vertices
+// all lie at least the tolerance away in that value.
 //
 // Worst case, counted per search of a corner that no vertex has exactly (one with an exact twin stops
 // there): it probes at most 2^3 coarse cells, and compares the corner with at most 31 vertices of each
 // that is a list. In each tree it visits at most 3^k nodes at depth k (a tolerance box, 2 tolerances
-// wide, touches at most 3 fine cells of a value), so at most 3^d leaves, following at most 3 edges
-// out of each node; a leaf holds fewer than LEAF_CAPACITY vertices, or lies in one fine cell in every
-// value, which holds at most 2^d welded vertices (two welded vertices differ by at least the tolerance
-// in some value, and a fine cell is less than two tolerances wide) and is compared only when that cell
-// lies in the box's cells in every value. All those cells together hold at most 4^d welded vertices (3
-// fine cells are less than 4 tolerances wide). So a search compares at most 8 · 31 + 8 · 3^d · 7 + 4^d
-// vertices and looks up at most 8 + 8 · (3 · (3^d − 1) / 2 + d) cells and edges: a constant (3,488
-// comparisons with positions only, 433,000 with all eight values), whatever the input, so the weld is
-// linear in the corners. A crowd costs far less than that: its trees' ranges pass by nearly every
-// vertex that is not within the tolerance (docs/performance.md has the figures).
+// wide, touches at most 3 fine cells of a value), so at most 3^d leaves, looking up at most 3 edges
+// out of each node it visits and d on the way to its own leaf. A leaf holds fewer than LEAF_CAPACITY
+// vertices, or lies in one fine cell in every value, which holds at most 2^d welded vertices (two
+// welded vertices differ by at least the tolerance in some value, and a fine cell is less than two
+// tolerances wide), and such a leaf is walked only when its cell lies among the box's cells in every
+// value; all those cells together hold at most 4^d welded vertices (3 fine cells are less than 4
+// tolerances wide). So a search compares the corner with at most 8 · 31 + 8 · 3^d · 15 + 4^d vertices
+// and looks up at most 8 + 8 · (3 · (3^d − 1) / 2 + d) coarse cells and edges: a constant whatever the
+// input (3,552 comparisons and 344 lookups with positions only, 853,104 and 78,792 with all eight
+// values), so the weld is linear in the corners. Crowds cost far less than that: the edges' ranges
+// pass by nearly every child that holds no vertex within the tolerance (docs/performance.md has the
+// figures).
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -71,13 +74,15 @@ constexpr int64_t EXACT_KEYS = int64_t(1) << 40;
 constexpr int COARSE_VALUES = 3;
 constexpr double COARSE_CELLS_PER_UNIT = 512.0;
 // Fine cells are no narrower than the tolerance, so a tolerance box touches at most three along a
-// value, and narrower than two tolerances, so one holds at most two welded vertices along a value.
+// value, and narrower than two tolerances, so one holds at most two welded vertices along a value; as
+// narrow as that allows, so that a lattice of vertices just over the tolerance apart puts at most one
+// of its values in a cell and a search passes by the cells of its neighbours.
 constexpr double FINE_CELLS_PER_UNIT = 9999.0;
 // The vertices a coarse cell holds before its tree is made. A mesh made to be drawn seldom puts more
 // than a few in one cell; a crowd fills it at once.
 constexpr uint32_t CROWDED_CELL = 32;
 // The vertices a leaf holds before it splits (unless they all lie in one fine cell in every value).
-constexpr uint32_t LEAF_CAPACITY = 8;
+constexpr uint32_t LEAF_CAPACITY = 16;
 // The most values a weld compares.
 constexpr int MAX_VALUES = 8;
 // The most vertices a leaf holds: fewer than LEAF_CAPACITY, or at most 2^8 in one fine cell, and one
@@ -252,7 +257,13 @@ struct CoarseCell {
 
 inline CoarseCell coarseCellOf(const float* position) {
     CoarseCell coarse;
-    for (int i = 0; i < COARSE_VALUES; ++i) coarse.cell[i] = keyOf(position[i], COARSE_CELLS_PER_UNIT);
+    // One test for the three values, nearly always below EXACT_FROM.
+    const float largest =
+        std::max(std::max(std::fabs(position[0]), std::fabs(position[1])), std::fabs(position[2]));
+    for (int i = 0; i < COARSE_VALUES; ++i) {
+        coarse.cell[i] = largest < EXACT_FROM ? cellOf(position[i], COARSE_CELLS_PER_UNIT)
+                                              : keyOf(position[i], COARSE_CELLS_PER_UNIT);
+    }
     coarse.hash = coarseHash(coarse.cell);
     return coarse;
 }
@@ -351,33 +362,50 @@ inline void forEachCell(const int64_t* low, unsigned straddling, int count, Visi
 // --- The trees of crowded cells ------------------------------------------------------------------------
 
 // A corner's fine keys, and for every value the fine keys from low to high that its tolerance box
-// touches. A matching vertex lies strictly within the tolerance of the corner in every value, so its
-// key lies between those of the rounded bounds v - tolerance and v + tolerance: rounding to nearest
-// puts no double strictly between a bound and its rounded value, and cellOf never decreases with its
-// argument. A value keyed exactly touches its own key alone.
+// touches, each worked out when a search first needs it. A matching vertex lies strictly within the
+// tolerance of the corner in every value, so its key lies between those of the rounded bounds
+// v - tolerance and v + tolerance: rounding to nearest puts no double strictly between a bound and its
+// rounded value, and cellOf never decreases with its argument. A value keyed exactly touches its own
+// key alone.
 struct FineBox {
+    const CornerValues* corner;
+    unsigned ownKnown, boxKnown;  // bit i: own[i], or low[i] and high[i], are worked out
     int64_t own[MAX_VALUES];
     int64_t low[MAX_VALUES];
     int64_t high[MAX_VALUES];
 };
 
-inline void fineBoxOf(const CornerValues& corner, FineBox* box) {
-    for (int i = 0; i < corner.count; ++i) {
-        const float v = corner.value[i];
-        box->own[i] = box->low[i] = box->high[i] = keyOf(v, FINE_CELLS_PER_UNIT);
-        if (keyedExactly(v)) continue;
-        box->low[i] = cellOf(double(v) - double(WELD_TOLERANCE), FINE_CELLS_PER_UNIT);
-        box->high[i] = cellOf(double(v) + double(WELD_TOLERANCE), FINE_CELLS_PER_UNIT);
-    }
+inline FineBox fineBoxOf(const CornerValues& corner) {
+    FineBox box;
+    box.corner = &corner;
+    box.ownKnown = box.boxKnown = 0;
+    return box;
 }
 
-// The slot of the edge from parent keyed by key, or the empty one where it goes. The edges of one
-// parent with keys that differ in their two lowest bits alone start in one run of four slots, 64
-// bytes, so that the three a search asks for are mostly in one cache line.
+inline int64_t ownKey(FineBox& box, int i) {
+    if (!((box.ownKnown >> i) & 1)) {
+        box.own[i] = keyOf(box.corner->value[i], FINE_CELLS_PER_UNIT);
+        box.ownKnown |= 1u << i;
+    }
+    return box.own[i];
+}
+
+// Works out low[i] and high[i] (and own[i]).
+inline void needBounds(FineBox& box, int i) {
+    if ((box.boxKnown >> i) & 1) return;
+    const float v = box.corner->value[i];
+    box.low[i] = box.high[i] = ownKey(box, i);
+    if (!keyedExactly(v)) {
+        box.low[i] = cellOf(double(v) - double(WELD_TOLERANCE), FINE_CELLS_PER_UNIT);
+        box.high[i] = cellOf(double(v) + double(WELD_TOLERANCE), FINE_CELLS_PER_UNIT);
+    }
+    box.boxKnown |= 1u << i;
+}
+
+// The slot of the edge from parent keyed by key, or the empty one where it goes.
 inline size_t edgeSlot(const Weld& weld, uint32_t parent, int64_t key) {
     const size_t mask = weld.edgeCapacity - 1;
-    size_t i =
-        ((mix(uint64_t(key >> 2) * 0x9e3779b97f4a7c15ull + parent) & ~size_t(3)) | size_t(key & 3)) & mask;
+    size_t i = mix(uint64_t(key) * 0x9e3779b97f4a7c15ull + parent) & mask;
     while (weld.edges[i].child != NONE && (weld.edges[i].parent != parent || weld.edges[i].key != key))
         i = (i + 1) & mask;
     return i;
@@ -391,47 +419,66 @@ inline bool rangeMeets(float low, float high, float v) {
 }
 
 // Whether the fine cell that all of the uniform leaf's vertices lie in is in the box in every value.
-inline bool leafInBox(const Weld& weld, const Node& leaf, const FineBox& box) {
+inline bool leafInBox(const Weld& weld, const Node& leaf, FineBox& box) {
     for (int i = 0; i < weld.valueCount; ++i) {
+        needBounds(box, i);
         const int64_t key = keyOf(valueOf(weld, leaf.head, i), FINE_CELLS_PER_UNIT);
         if (key < box.low[i] || key > box.high[i]) return false;
     }
     return true;
 }
 
-// Searches the tree of root for the lowest vertex that matches corner, into *found, depth first and
-// the corner's own fine cell first: its own leaf is the first leaf walked, and a vertex there with
-// exactly the corner's values ends the search (returns true then), as one in any leaf does.
-bool searchTree(const Weld& weld, uint32_t root, const CornerValues& corner, const FineBox& box,
-                Found* found) {
+// Searches the tree of root for the lowest vertex that matches corner, into *found. First down the
+// corner's own fine cells to its own leaf: a vertex there with exactly the corner's values ends the
+// search (returns true then), as one in any leaf does. Then depth first through every child whose
+// fine cell the tolerance box touches and whose range is within reach, the own path's children known
+// from the first walk.
+bool searchTree(const Weld& weld, uint32_t root, const CornerValues& corner, FineBox& box, Found* found) {
+    uint32_t path[MAX_VALUES + 1];  // path[k]: the own path's node at depth k, NONE below its end
+    int pathLength = 0;
+    for (uint32_t n = root; n != NONE;
+         n = weld.edges[edgeSlot(weld, n, ownKey(box, weld.nodes[n].split))].child) {
+        path[pathLength++] = n;
+        if (weld.nodes[n].split == LEAF) {
+            if (walkList(weld, weld.nodes[n].head, corner, found)) return true;
+            break;
+        }
+    }
     // Each node visited puts at most three children on the stack, and a path has at most MAX_VALUES
-    // splits.
-    uint32_t stack[2 * MAX_VALUES + 2];
-    int depth = 0;
-    stack[depth++] = root;
-    while (depth > 0) {
-        const uint32_t n = stack[--depth];
-        const Node& node = weld.nodes[n];
+    // splits; each entry is a node and its depth, and whether it is on the own path.
+    struct Visit {
+        uint32_t node;
+        int depth;
+        bool ownPath;
+    };
+    Visit stack[2 * MAX_VALUES + 2];
+    int size = 0;
+    stack[size++] = Visit{root, 0, true};
+    while (size > 0) {
+        const Visit visit = stack[--size];
+        const Node& node = weld.nodes[visit.node];
         if (node.split == LEAF) {
-            if (node.uniform && !leafInBox(weld, node, box)) continue;
+            if (visit.ownPath || (node.uniform && !leafInBox(weld, node, box))) continue;  // walked
             if (walkList(weld, node.head, corner, found)) return true;
             continue;
         }
         const int i = node.split;
         const float v = corner.value[i];
-        uint32_t own = NONE;
+        needBounds(box, i);
         for (int64_t key = box.low[i]; key <= box.high[i]; ++key) {
-            const Edge& edge = weld.edges[edgeSlot(weld, n, key)];
-            if (edge.child == NONE || !rangeMeets(edge.low, edge.high, v)) continue;
-            const uint32_t child = edge.child;
-            if (key == box.own[i]) {
-                own = child;
+            const bool own = visit.ownPath && key == box.own[i];
+            if (own) {
+                if (visit.depth + 1 < pathLength) {
+                    assert(size < int(sizeof stack / sizeof *stack));
+                    stack[size++] = Visit{path[visit.depth + 1], visit.depth + 1, true};
+                }
                 continue;
             }
-            assert(depth < int(sizeof stack / sizeof *stack));
-            stack[depth++] = child;
+            const Edge& edge = weld.edges[edgeSlot(weld, visit.node, key)];
+            if (edge.child == NONE || !rangeMeets(edge.low, edge.high, v)) continue;
+            assert(size < int(sizeof stack / sizeof *stack));
+            stack[size++] = Visit{edge.child, visit.depth + 1, false};
         }
-        if (own != NONE) stack[depth++] = own;  // the next one visited
     }
     return false;
 }
@@ -453,7 +500,7 @@ bool makeTreeRoom(Weld& weld) {
         weld.nodes = nodes;
         weld.nodeCapacity = capacity;
     }
-    if ((weld.edgeCount + NODES_PER_ENTRY) * 4 > weld.edgeCapacity * 3) {
+    if ((weld.edgeCount + NODES_PER_ENTRY) * 2 > weld.edgeCapacity) {
         size_t capacity = std::max(size_t(8192), 2 * weld.edgeCapacity);
         Edge* edges = static_cast<Edge*>(allocateArray(capacity * sizeof(Edge)));
         if (!edges) return false;
@@ -483,7 +530,7 @@ uint32_t childFor(Weld& weld, uint32_t parent, float value) {
     const int64_t key = keyOf(value, FINE_CELLS_PER_UNIT);
     Edge& edge = weld.edges[edgeSlot(weld, parent, key)];
     if (edge.child == NONE) {
-        assert((weld.edgeCount + 1) * 4 <= weld.edgeCapacity * 3);
+        assert((weld.edgeCount + 1) * 2 <= weld.edgeCapacity);
         edge = Edge{key, parent, newLeaf(weld), value, value};
         ++weld.edgeCount;
     }
@@ -591,11 +638,8 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, const CoarseCe
     own->coarseSlot = cellSlot(weld, coarse.hash);
     const uint32_t ownHead = weld.cells[own->coarseSlot].vertex;
     Found found;
-    FineBox box;
-    bool boxKnown = false;
+    FineBox box = fineBoxOf(corner);
     if (isTree(ownHead)) {
-        fineBoxOf(corner, &box);
-        boxKnown = true;
         if (searchTree(weld, ownHead & ~TREE, corner, box, &found)) return found.best;
     } else if (walkList(weld, ownHead, corner, &found)) {
         return found.best;
@@ -614,10 +658,6 @@ uint32_t searchGrid(const Weld& weld, const CornerValues& corner, const CoarseCe
         if (!isTree(head)) {
             walkList(weld, head, corner, &found);
             return;
-        }
-        if (!boxKnown) {
-            fineBoxOf(corner, &box);
-            boxKnown = true;
         }
         searchTree(weld, head & ~TREE, corner, box, &found);
     });
@@ -662,7 +702,9 @@ bool makeRoom(Weld& weld) {
         return false;
     if (weld.cellCount + 1 > weld.cellCapacity / 4 * 3 && !growCells(weld, 2 * weld.cellCapacity))
         return false;
-    return weld.nodeCapacity == 0 || makeTreeRoom(weld);
+    const bool treesHaveRoom = weld.nodeCount + NODES_PER_ENTRY <= weld.nodeCapacity &&
+                               (weld.edgeCount + NODES_PER_ENTRY) * 2 <= weld.edgeCapacity;
+    return weld.nodeCapacity == 0 || treesHaveRoom || makeTreeRoom(weld);
 }
 
 // Stores corner as the next welded vertex and, when its values can ever be matched (own is set),
