@@ -483,6 +483,16 @@ bool searchTree(const Weld& weld, uint32_t root, const CornerValues& corner, Fin
     return false;
 }
 
+// An array of capacity entries of size bytes holding the first used entries of array, which is freed;
+// null when the memory cannot be had, and array then stays.
+void* grownArray(void* array, size_t used, size_t capacity, size_t size) {
+    void* grown = allocateArray(capacity * size);
+    if (!grown) return nullptr;
+    if (used) memcpy(grown, array, used * size);
+    free(array);
+    return grown;
+}
+
 // The nodes and edges that one vertex entered in a tree can add at the most: a new leaf on each level
 // of its path, and the splits of its leaf and of the leaves made by it, at most MAX_LEAF children on
 // each level.
@@ -493,10 +503,8 @@ bool makeTreeRoom(Weld& weld) {
     if (weld.nodeCount + NODES_PER_ENTRY > weld.nodeCapacity) {
         const size_t capacity = std::max(size_t(4096), 2 * weld.nodeCapacity);
         if (capacity >= TREE) return false;  // node numbers must stay below TREE
-        Node* nodes = static_cast<Node*>(allocateArray(capacity * sizeof(Node)));
+        Node* nodes = static_cast<Node*>(grownArray(weld.nodes, weld.nodeCount, capacity, sizeof(Node)));
         if (!nodes) return false;
-        if (weld.nodeCount) memcpy(nodes, weld.nodes, weld.nodeCount * sizeof(Node));
-        free(weld.nodes);
         weld.nodes = nodes;
         weld.nodeCapacity = capacity;
     }
@@ -686,10 +694,9 @@ bool growCells(Weld& weld, size_t capacity) {
 // Gives nextInCell room for capacity vertices, keeping what it holds. False when the memory cannot be
 // had; the old one then stays.
 bool growVertices(Weld& weld, size_t capacity) {
-    uint32_t* nextInCell = static_cast<uint32_t*>(allocateArray(capacity * sizeof(uint32_t)));
+    uint32_t* nextInCell =
+        static_cast<uint32_t*>(grownArray(weld.nextInCell, weld.vertexCount, capacity, sizeof(uint32_t)));
     if (!nextInCell) return false;
-    if (weld.vertexCount) memcpy(nextInCell, weld.nextInCell, weld.vertexCount * sizeof(uint32_t));
-    free(weld.nextInCell);
     weld.nextInCell = nextInCell;
     weld.vertexCapacity = capacity;
     return true;

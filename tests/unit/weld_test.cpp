@@ -47,6 +47,17 @@ struct Corners {
         triangles.push_back(triangle);
     }
 
+    // Adds one triangle whose corner c has the eight values at values[c]: position, normal, texcoord.
+    void addTriangleOfValues(const float* const values[3]) {
+        float p[3][3], n[3][3], t[3][2];
+        for (int c = 0; c < 3; ++c) {
+            std::copy(values[c], values[c] + 3, p[c]);
+            std::copy(values[c] + 3, values[c] + 6, n[c]);
+            std::copy(values[c] + 6, values[c] + 8, t[c]);
+        }
+        addTriangle(p, n, t);
+    }
+
     // Adds triangles of corners that take the values xs in turn in one compared value (0 to 2 the
     // position's, 3 to 5 the normal's, 6 and 7 the texcoord's) and 0 in all others.
     void addValues(const std::vector<float>& xs, int value) {
@@ -252,14 +263,9 @@ Corners crowd(int side, float step, float origin, unsigned varying) {
     Corners corners;
     corners.withNormals = corners.withTexcoords = true;
     for (int t = 0; t < count; ++t) {
-        float p[3][3], n[3][3], st[3][2];
-        for (int c = 0; c < 3; ++c) {
-            const std::vector<float>& v = vertices[size_t((t + c) % count)];
-            std::copy(v.begin(), v.begin() + 3, p[c]);
-            std::copy(v.begin() + 3, v.begin() + 6, n[c]);
-            std::copy(v.begin() + 6, v.begin() + 8, st[c]);
-        }
-        corners.addTriangle(p, n, st);
+        const float* values[3];
+        for (int c = 0; c < 3; ++c) values[c] = vertices[size_t((t + c) % count)].data();
+        corners.addTriangleOfValues(values);
     }
     return corners;
 }
@@ -352,14 +358,8 @@ Corners shuffledLattice(int side, float step, float origin, unsigned varying, in
     Corners corners;
     corners.withNormals = corners.withTexcoords = true;
     for (size_t k = 0; k < values.size(); k += 24) {
-        float p[3][3], n[3][3], t[3][2];
-        for (int c = 0; c < 3; ++c) {
-            const float* v = &values[k + 8 * size_t(c)];
-            std::copy(v, v + 3, p[c]);
-            std::copy(v + 3, v + 6, n[c]);
-            std::copy(v + 6, v + 8, t[c]);
-        }
-        corners.addTriangle(p, n, t);
+        const float* triangle[3] = {&values[k], &values[k + 8], &values[k + 16]};
+        corners.addTriangleOfValues(triangle);
     }
     return corners;
 }
