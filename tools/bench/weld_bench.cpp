@@ -52,7 +52,7 @@
 
 static const char* const USAGE =
     "usage: weld_bench [--scale S] [--runs N] [--frames N] [--no-frames] [--dir DIR] [--markdown]\n"
-    "                  [--pause S]\n"
+    "                  [--pause S] [--weld-only NAME]\n"
     "Welds, N times each (default 11), a v/vt/vn sphere of 1,000,000 triangles that it writes in a\n"
     "temporary folder under DIR (default $TMPDIR or /tmp) and reads with the face-token reader, the same\n"
     "as a triangle soup, a flat grid of 2,000,000 triangles, a UV sphere with poles and seams, each also\n"
@@ -66,6 +66,8 @@ static const char* const USAGE =
     "               quick run)\n"
     "  --no-frames  leaves out the frames, and so needs no display\n"
     "  --pause S    sleeps S seconds before every timed weld and remap (default 0: back to back)\n"
+    "  --weld-only NAME  welds the input of that name (as the tables name it) once with weldCorners\n"
+    "               and ends: for counting its instructions (tools/bench/count_weld_instructions.sh)\n"
     "  --markdown   prints the tables as Markdown tables\n";
 
 // --- The inputs --------------------------------------------------------------------------------------
@@ -144,6 +146,9 @@ struct WeldFigures {
 
 // The sleep before every timed run (--pause), in seconds; 0 runs them back to back.
 static double pauseSeconds = 0;
+
+// The one input that --weld-only welds, once, or null for the whole benchmark.
+static const char* weldOnly = nullptr;
 
 static void pauseBeforeRun() {
     if (pauseSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pauseSeconds));
@@ -447,6 +452,10 @@ int main(int argc, char** argv) {
             }
             continue;
         }
+        if (strcmp(argv[i], "--weld-only") == 0 && i + 1 < argc) {
+            weldOnly = argv[++i];
+            continue;
+        }
         shared.push_back(argv[i]);
     }
     MeshBenchOptions options;
@@ -521,6 +530,16 @@ int main(int argc, char** argv) {
     size_t mostCorners = 0;
     for (const Made& m : made) mostCorners = std::max(mostCorners, 3 * size_t(m.mesh.triangleCount));
     WeldArrays arrays = allocateWeldArrays(mostCorners);
+    if (weldOnly) {
+        for (const Made& m : made) {
+            if (m.name != weldOnly) continue;
+            printf("%s: %zu corners, %u welded vertices\n", weldOnly, 3 * size_t(m.mesh.triangleCount),
+                   runWeldCorners(m.mesh, arrays));
+            removeTemporaries();
+            return 0;
+        }
+        fail("--weld-only: no input is named %s", weldOnly);
+    }
     std::vector<WeldInput> inputs(inputCount);
     std::vector<PairFigures> figures;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
