@@ -62,7 +62,7 @@ for pair in "${pairs[@]}"; do
   for ((b = 0; b < $#; ++b)); do
     a=$(cat "$counts/$b.$(echo "$large" | md5sum | cut -c1-12)")
     s=$(cat "$counts/$b.$(echo "$small" | md5sum | cut -c1-12)")
-    line+=$(awk -v a="$a" -v b="$s" 'BEGIN { printf "  %12d %12d %6.2fx", a, b, a / b }')
+    line+=$(awk -v a="$a" -v b="$s" 'BEGIN { printf "  %13.0f %12.0f %6.2fx", a, b, a / b }')
   done
   echo "$line"
 done
