@@ -440,7 +440,8 @@ bool searchTree(const Weld& weld, uint32_t root, const CornerValues& corner, Fin
          n = weld.edges[edgeSlot(weld, n, ownKey(box, weld.nodes[n].split))].child) {
         path[pathLength++] = n;
         if (weld.nodes[n].split == LEAF) {
-            if (walkList(weld, weld.nodes[n].head, corner, found)) return true;
+            const bool walk = !weld.nodes[n].uniform || leafInBox(weld, weld.nodes[n], box);
+            if (walk && walkList(weld, weld.nodes[n].head, corner, found)) return true;
             break;
         }
     }
