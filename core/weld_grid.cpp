@@ -15,7 +15,8 @@
 // vertex itself (a vertex with a value that is not finite is never entered in the grid). So the vertex
 // is the lowest one it matches, whatever else its cell or the cells around it hold.
 //
-// Keys. A value of magnitude below 2048 is keyed by its cell, floor(value · cells per unit + 1/2). From
+// Keys (the figures here are those of the tolerance 0.0001; the constants below follow from the
+// tolerance). A value of magnitude below 2048 is keyed by its cell, floor(value · cells per unit + 1/2). From
 // 2048 on, neighbouring floats lie further apart than the tolerance (2^-13 below 2048, 2^-12 above),
 // so such a value matches only itself, and it is keyed by its own bits: however large the values,
 // distinct ones never share a cell, and a search looks in that value's own cell alone.
@@ -63,21 +64,42 @@ constexpr uint32_t NONE = UINT32_MAX;
 // Vertex numbers stay below it (at most INT32_MAX corners), and so do node numbers (growNodes).
 constexpr uint32_t TREE = 0x80000000u;
 
-// Values of this magnitude and more are keyed by their bits (see the top of the file).
-constexpr float EXACT_FROM = 2048.0f;
-// Keys of exact values: their bits above every cell number, which stay below 2048 · 8192 = 2^24.
+// The cells and the exact keys follow from the tolerance, so a weld with another tolerance is still
+// exactly the scan's.
+
+// The least power of two p whose floats below it are spaced farther apart than the tolerance: floats
+// in [p/2, p) are p · 2^-24 apart. Values of this magnitude and more are keyed by their bits (see the
+// top of the file); it is 2048 for a tolerance of 0.0001.
+constexpr float exactFrom() {
+    float p = 1.0f / 1048576;
+    while (!(double(p) / 16777216 > double(WELD_TOLERANCE))) p *= 2;
+    return p;
+}
+constexpr float EXACT_FROM = exactFrom();
+// Keys of exact values: their bits above every cell number. A cell number of a value below EXACT_FROM
+// stays below EXACT_FROM · FINE_CELLS_PER_UNIT, which is less than 2^25 for any tolerance.
 constexpr int64_t EXACT_KEYS = int64_t(1) << 40;
+
+// The cells per unit of the widest power-of-two width no wider than 1/512 units per 0.0001 tolerance:
+// 512 for a tolerance of 0.0001.
+constexpr double coarseCellsPerUnit() {
+    double cells = 1.0 / 1048576;
+    while (1 / (2 * cells) > 19.53125 * double(WELD_TOLERANCE)) cells *= 2;
+    return cells;
+}
 
 // Coarse cells divide space along the position values alone, which tell apart nearly all vertices of a
 // mesh. Cell widths are powers of two, so that scaling by them is exact; a coarse cell is wider than
 // twice the tolerance, so a tolerance box touches at most two along a value.
 constexpr int COARSE_VALUES = 3;
-constexpr double COARSE_CELLS_PER_UNIT = 512.0;
+constexpr double COARSE_CELLS_PER_UNIT = coarseCellsPerUnit();
+static_assert(1 / COARSE_CELLS_PER_UNIT > 2 * double(WELD_TOLERANCE),
+              "a coarse cell is wider than twice the tolerance");
 // Fine cells are no narrower than the tolerance, so a tolerance box touches at most three along a
 // value, and narrower than two tolerances, so one holds at most two welded vertices along a value; as
 // narrow as that allows, so that a lattice of vertices just over the tolerance apart puts at most one
 // of its values in a cell and a search passes by the cells of its neighbours.
-constexpr double FINE_CELLS_PER_UNIT = 9999.0;
+constexpr double FINE_CELLS_PER_UNIT = 0.9999 / double(WELD_TOLERANCE);  // about 9999 for 0.0001
 // The vertices a coarse cell holds before its tree is made. A mesh made to be drawn seldom puts more
 // than a few in one cell; a crowd fills it at once.
 constexpr uint32_t CROWDED_CELL = 32;
@@ -91,7 +113,7 @@ constexpr uint32_t MAX_LEAF = (1u << MAX_VALUES) + 1;
 
 // The cell number of x, of magnitude below EXACT_FROM (or a bound of such an x), in cells of
 // 1/cellsPerUnit units: floor(x · cellsPerUnit + 1/2). It never decreases as x grows, which is all the
-// search needs. The scaled value is below 2^24 in magnitude, so its floor is its truncation, or one less
+// search needs. The scaled value is below 2^25 in magnitude, so its floor is its truncation, or one less
 // for a negative value with a fraction.
 inline int64_t cellOf(double x, double cellsPerUnit) {
     const double scaled = x * cellsPerUnit + 0.5;

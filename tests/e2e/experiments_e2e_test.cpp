@@ -325,11 +325,16 @@ TEST(StagePageExperiments, ExampleModes) {
                   objstat(buildWith("example_modes", "objstat", texcoords),
                           "--stage modes --weld scan " + asset("torus.obj")),
                   {"welded vertices: 512"});
+    // The grid weld lays out its cells for the tolerance, so it still gives the scan's counts.
     const std::string wide = buildWith("example_modes", "objstat", tolerance);
-    expectFigures("example_modes", objstat(wide, "--stage modes --weld scan " + asset("cube.obj")),
-                  {"welded vertices: 8"});
-    expectFigures("example_modes", objstat(wide, "--stage modes --weld scan " + asset("torus.obj")),
-                  {"welded vertices: 142"});
+    for (const char* weld : {"", "--weld scan "}) {
+        expectFigures("example_modes",
+                      objstat(wide, std::string("--stage modes ") + weld + asset("cube.obj")),
+                      {"welded vertices: 8"});
+        expectFigures("example_modes",
+                      objstat(wide, std::string("--stage modes ") + weld + asset("torus.obj")),
+                      {"welded vertices: 142"});
+    }
 }
 
 TEST(StagePageExperiments, ExampleVbo) {
