@@ -16,8 +16,8 @@
 // is the lowest one it matches, whatever else its cell or the cells around it hold.
 //
 // Keys (the figures here are those of the tolerance 0.0001; the constants below follow from the
-// tolerance). A value of magnitude below 2048 is keyed by its cell, floor(value · cells per unit + 1/2). From
-// 2048 on, neighbouring floats lie further apart than the tolerance (2^-13 below 2048, 2^-12 above),
+// tolerance). A value of magnitude below 2048 is keyed by its cell, floor(value · cells per unit +
+// 1/2). From 2048 on, neighbouring floats lie further apart than the tolerance (2^-13 below 2048, 2^-12 above),
 // so such a value matches only itself, and it is keyed by its own bits: however large the values,
 // distinct ones never share a cell, and a search looks in that value's own cell alone.
 //
