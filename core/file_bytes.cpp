@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/array_memory.h"
+#include "core/file_map.h"
 #include "core/file_size.h"
 
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
@@ -24,10 +25,20 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
         return FILE_CANNOT_OPEN;
     }
 
-    // Start with room for the size the file has now, and grow when it gives more: pipes, and files
-    // that grow while they are read, work the same way.
-    size_t capacity = 1 << 16;
+    // A regular file of the size it has now is mapped, no copy made.
     size_t sizeNow = fileSizeHint(file);
+    if (char* mapped = mapFileBytes(file, sizeNow)) {
+        fclose(file);
+        mapped[sizeNow] = '\0';
+        bytes->data = mapped;
+        bytes->size = sizeNow;
+        bytes->mapped = true;
+        return FILE_READ_OK;
+    }
+
+    // Otherwise start with room for the size the file has now, and grow when it gives more: pipes,
+    // and files that grow while they are read, work the same way.
+    size_t capacity = 1 << 16;
     if (sizeNow >= capacity) capacity = sizeNow + 1;
     char* data = static_cast<char*>(allocateArray(capacity + 1));
     size_t size = 0;
@@ -61,6 +72,10 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
 }
 
 void freeFileBytes(FileBytes* bytes) {
-    free(bytes->data);
+    if (bytes->mapped) {
+        unmapFileBytes(bytes->data, bytes->size);
+    } else {
+        free(bytes->data);
+    }
     *bytes = FileBytes{};
 }

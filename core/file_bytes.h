@@ -4,11 +4,16 @@
 
 #include <cstddef>
 
-// All bytes of one file, read once, so that the counting pass and the filling pass see the same bytes
-// even when the file changes or vanishes in between. data is malloc'd, zero-terminated after size bytes.
+// All bytes of one file, zero-terminated after size bytes, writable (writes change this copy only).
+// A regular file is mapped (core/file_map.h): its bytes come from the system's file cache, with no
+// fresh memory filled for them, and they stay the bytes the counting pass saw when the file is
+// removed or replaced by another, though not when it is rewritten in place; a file cut shorter while
+// mapped ends the process (SIGBUS) when a pass reaches the lost bytes. Any other file (a pipe, or
+// where nothing maps) is read whole into malloc'd memory. freeFileBytes gives back either.
 struct FileBytes {
     char* data = nullptr;
     size_t size = 0;
+    bool mapped = false;  // data is a mapping of size bytes, not a malloc'd block
 };
 
 enum FileReadResult {

@@ -38,14 +38,22 @@ static bool reserveLine(LineCursor* cursor, size_t needed) {
 
 char* nextLine(LineCursor* cursor) {
     if (cursor->memoryRanOut || cursor->next >= cursor->end) return nullptr;
-    // In place, a line of one piece that ends in a bare line feed (nearly every line) only needs its
-    // feed made its zero; everything else is put together below, which looks for the feed again.
-    if (cursor->text) {
+    // A line of one piece that ends in a bare line feed (nearly every line) is copied whole, or in
+    // place only needs its feed made its zero; everything else is put together below, which looks
+    // for the feed again.
+    {
         const char* piece = cursor->next;
         const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
         if (feed && feed > piece && feed[-1] != '\r' && feed[-1] != '\\') {
-            char* line = cursor->text + (piece - cursor->start);
-            line[feed - piece] = '\0';
+            const size_t length = size_t(feed - piece);
+            char* line;
+            if (cursor->text) {
+                line = cursor->text + (piece - cursor->start);
+            } else {
+                if (!reserveLine(cursor, length)) return nullptr;
+                line = static_cast<char*>(memcpy(cursor->line, piece, length));
+            }
+            line[length] = '\0';
             cursor->next = feed + 1;
             return line;
         }
