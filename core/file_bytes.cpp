@@ -10,6 +10,10 @@
 #include "core/file_map.h"
 #include "core/file_size.h"
 
+// The mapped FileBytes now held, for passedFileBytes; the programs hold one at a time.
+static char* g_mappedData = nullptr;
+static size_t g_mappedSize = 0;
+
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
     *bytes = FileBytes{};
     FILE* file = fopen(path, "rb");
@@ -33,6 +37,8 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
         bytes->data = mapped;
         bytes->size = sizeNow;
         bytes->mapped = true;
+        g_mappedData = mapped;
+        g_mappedSize = sizeNow;
         return FILE_READ_OK;
     }
 
@@ -73,9 +79,19 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
 
 void freeFileBytes(FileBytes* bytes) {
     if (bytes->mapped) {
+        if (bytes->data == g_mappedData) g_mappedData = nullptr;
         unmapFileBytes(bytes->data, bytes->size);
     } else {
         free(bytes->data);
     }
     *bytes = FileBytes{};
+}
+
+bool isMappedFileBytes(const char* data) { return data && data == g_mappedData; }
+
+void passedFileBytes(const char* data, size_t upTo) {
+    if (!isMappedFileBytes(data)) return;
+    // Up to the page before the one that holds the zero after the last byte, which was written.
+    const size_t keptFrom = g_mappedSize >= 4096 ? g_mappedSize - 4096 : 0;
+    releaseFileBytes(g_mappedData, 0, upTo < keptFrom ? upTo : keptFrom);
 }

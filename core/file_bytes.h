@@ -26,3 +26,11 @@ enum FileReadResult {
 // error text ("No such file or directory"), or "out of memory".
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
 void freeFileBytes(FileBytes* bytes);
+
+// Whether data is the start of the mapped FileBytes now held (the latest readFileBytes that mapped).
+bool isMappedFileBytes(const char* data);
+// Says that a pass over the mapped FileBytes that starts at data has gone past data[0, upTo): the
+// memory of those bytes is given back to the system (core/file_map.h), so that a pass over a large
+// file holds only the part it is at. The last page, which holds the terminating zero, is kept. For
+// bytes that are no mapping, nothing.
+void passedFileBytes(const char* data, size_t upTo);

@@ -13,3 +13,7 @@
 char* mapFileBytes(FILE* file, size_t size);
 // Gives back a mapping that mapFileBytes made for size bytes.
 void unmapFileBytes(char* data, size_t size);
+// Gives back the memory of the whole pages of a mapping that lie in data[from, to) and were never
+// written: they are the file's again, read anew from the file cache when touched, and no longer count
+// in the process's memory.
+void releaseFileBytes(char* data, size_t from, size_t to);

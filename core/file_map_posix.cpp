@@ -26,3 +26,10 @@ char* mapFileBytes(FILE* file, size_t size) {
 }
 
 void unmapFileBytes(char* data, size_t size) { munmap(data, spanOf(size)); }
+
+void releaseFileBytes(char* data, size_t from, size_t to) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t first = (from + page - 1) / page * page;
+    const size_t last = to / page * page;
+    if (first < last) madvise(data + first, last - first, MADV_DONTNEED);
+}

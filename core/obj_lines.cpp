@@ -7,11 +7,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/file_bytes.h"
+
+// How far a walk over a mapped file goes between two releases of the bytes behind it.
+static const size_t RELEASE_STEP = size_t(8) << 20;
+
 void startLines(LineCursor* cursor, const char* bytes, size_t size) {
     *cursor = LineCursor{};
     cursor->next = cursor->start = bytes;
     cursor->end = bytes + size;
     if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) cursor->next += 3;  // a byte-order mark
+    cursor->releaseAt = isMappedFileBytes(bytes) && size > RELEASE_STEP ? bytes + RELEASE_STEP : cursor->end;
+}
+
+// Gives back the memory of the mapped file's bytes behind the cursor; the next release is a step on.
+static void releaseBehind(LineCursor* cursor) {
+    passedFileBytes(cursor->start, size_t(cursor->next - cursor->start));
+    const size_t left = size_t(cursor->end - cursor->next);
+    cursor->releaseAt = left > RELEASE_STEP ? cursor->next + RELEASE_STEP : cursor->end;
 }
 
 void startLinesInPlace(LineCursor* cursor, char* bytes, size_t size) {
@@ -38,6 +51,7 @@ static bool reserveLine(LineCursor* cursor, size_t needed) {
 
 char* nextLine(LineCursor* cursor) {
     if (cursor->memoryRanOut || cursor->next >= cursor->end) return nullptr;
+    if (cursor->next > cursor->releaseAt) releaseBehind(cursor);
     // A line of one piece that ends in a bare line feed (nearly every line) is copied whole, or in
     // place only needs its feed made its zero; everything else is put together below, which looks
     // for the feed again.
@@ -138,6 +152,7 @@ LineKind lineKind(char* line, char** rest) {
 
 bool nextLineKind(LineCursor* cursor, LineKind* kind) {
     if (cursor->memoryRanOut || cursor->next >= cursor->end) return false;
+    if (cursor->next > cursor->releaseAt) releaseBehind(cursor);
     const char* piece = cursor->next;
     const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
     const char* stop = feed ? feed : cursor->end;
