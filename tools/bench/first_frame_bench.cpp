@@ -374,6 +374,17 @@ static void measureShell(const Stage& stage, ChildResult* r) {
 
 enum Measure { PHASES, SHELL };
 
+// Forks, after a pipe for the child's figures: output[0] is the parent's end, output[1] the child's.
+// The child's id in the parent, 0 in the child.
+static pid_t forkWithPipe(int output[2]) {
+    if (pipe(output) != 0) fail("Cannot make a pipe: %s", strerror(errno));
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) fail("Cannot fork: %s", strerror(errno));
+    return child;
+}
+
 // Runs one measure in a child process: its standard input holds the name (for the shell's file
 // chooser), its standard output goes to /dev/null (the prompt and the extension list), and it works
 // in the assets folder, where the programs find bump.tga and base.tga. The child waits idle seconds
@@ -382,14 +393,11 @@ static ChildResult runChild(Measure measure, const Stage& stage, const char* pat
                             double idle) {
     ChildResult result;
     int output[2], input[2];
-    if (pipe(output) != 0 || pipe(input) != 0) fail("Cannot make a pipe: %s", strerror(errno));
+    if (pipe(input) != 0) fail("Cannot make a pipe: %s", strerror(errno));
     const std::string line = std::string(path) + "\n";
     if (write(input[1], line.data(), line.size()) != ssize_t(line.size())) fail("Cannot write the name");
     close(input[1]);
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0) fail("Cannot fork: %s", strerror(errno));
+    const pid_t child = forkWithPipe(output);
     if (child == 0) {
         close(output[0]);
         dup2(input[0], STDIN_FILENO);
@@ -535,11 +543,7 @@ static double runProgram(const Stage& stage, const char* path, const char* noDia
 static double runFastObj(const char* path, double idle) {
     if (!haveFastObj()) return 0;
     int output[2];
-    if (pipe(output) != 0) fail("Cannot make a pipe: %s", strerror(errno));
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0) fail("Cannot fork: %s", strerror(errno));
+    const pid_t child = forkWithPipe(output);
     if (child == 0) {
         close(output[0]);
         if (idle > 0) pauseIdle(idle);
