@@ -2,10 +2,8 @@
 // of a normal map with per-vertex light directions, times a base texture.
 #include "bump/bumpmap_mesh.h"
 
-#include <cstdio>
-
 #include "bump/tangent_conversion.h"
-#include "core/working_folder.h"
+#include "bump/tga.h"
 #include "readers/immediate_draw.h"
 #include "readers/obj_load.h"
 #include "readers/tokens_reader.h"
@@ -55,9 +53,7 @@ static void loadTextureSayingOnce(const char* path, GLuint* texture, bool* missi
     char cannotOpen[256];
     if (loadTexture(path, texture, cannotOpen, sizeof cannotOpen) || *missingSaid) return;
     *missingSaid = true;
-    char folder[4096];
-    printf("[ERROR] Cannot open %s in the working folder %s: %s\n", path,
-           workingFolder(folder, sizeof folder), cannotOpen);
+    reportTgaCannotOpen(path, cannotOpen);
 }
 
 // Gives the mesh its bump texture (the first file) and its base texture (the second). A file that
@@ -104,8 +100,11 @@ static bool meshBounds(int id, float centre[3], float* radius) {
     return findMeshBounds(registry, id, centre, radius);
 }
 
+// The load's summary: the file's counts and the triangles that will be drawn.
+static bool meshSummary(int id, LoadSummary* summary) { return findLoadSummary(registry, id, summary); }
+
 const MeshModule module = {
-    meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition, meshBounds,
+    meshLoad, meshSetMode, meshLoadTextures, meshDraw, meshSetLightPosition, meshBounds, meshSummary,
 };
 
 }  // namespace bumpmap_mesh

@@ -19,6 +19,7 @@ namespace bumpmap_mesh {
 struct MeshObject {
     TriangleMesh mesh;      // as read; empty after every conversion
     BoundingSphere bounds;  // around the positions as read
+    LoadSummary summary;    // what the load read and will draw
     WeldedMesh welded;      // from RENDER_VERTEX_ARRAYS on
     TangentFrames frames;  // from RENDER_VERTEX_ARRAYS on, with lightColors; empty if they could not be built
     BumpBuffers buffers;   // RENDER_BUFFER_OBJECTS only

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/file_bytes.h"
+#include "core/working_folder.h"
 
 static const size_t HEADER_SIZE = 18;
 static const unsigned char RIGHT_TO_LEFT = 0x10;  // image descriptor: each row stored right to left
@@ -36,7 +37,7 @@ static unsigned short littleEndian16(const unsigned char* bytes) {
     return (unsigned short)(bytes[0] | (bytes[1] << 8));
 }
 
-static TgaHeader parseHeader(const unsigned char* bytes) {
+static TgaHeader headerOf(const unsigned char* bytes) {
     TgaHeader header;
     header.idLength = bytes[0];
     header.colorMapType = bytes[1];
@@ -95,29 +96,32 @@ struct PixelSource {
     size_t entrySize;          // bytes of one entry in map
 };
 
-// Refuses the image types this reader does not decode; true for 1, 2, 9 and 10.
+// Refuses the image types this reader does not decode, naming the type's number; true for 1, 2, 9
+// and 10.
 static bool decodableType(unsigned type, const char* name) {
     switch (type) {
         case 1:
         case 2:
         case 9:
         case 10: return true;
-        case 0: printf("[ERROR] The file %s contains no image data\n", name); break;
-        case 3: printf("[ERROR] The file %s contains black & white data which is unsupported\n", name); break;
+        case 0: printf("[ERROR] The file %s contains no image data", name); break;
+        case 3: printf("[ERROR] The file %s contains black & white data which is unsupported", name); break;
         case 11:
-            printf("[ERROR] The file %s contains compressed black & white data which is unsupported\n", name);
+            printf("[ERROR] The file %s contains compressed black & white data which is unsupported", name);
             break;
         case 32:
-            printf("[ERROR] The file %s contains compressed color map data which is un-supported\n", name);
+            printf("[ERROR] The file %s contains compressed color map data which is un-supported", name);
             break;
         case 33:
             printf(
                 "[ERROR] The file %s contains compressed color map data which is un-supported (4pass quad "
-                "tree process)\n",
+                "tree process)",
                 name);
             break;
-        default: printf("[ERROR] The file %s does not appear to be valid\n", name); break;
+        default: printf("[ERROR] The file %s does not appear to be valid", name); break;
     }
+    // The type's number, which the reasons above do not give.
+    printf(" (image type %u)\n", type);
     return false;
 }
 
@@ -138,7 +142,7 @@ static bool readHeaderAndFormat(ByteCursor* in, const char* name, TgaHeader* hea
         printf("[ERROR] The file %s is too short for a TGA header\n", name);
         return false;
     }
-    *header = parseHeader(headerBytes);
+    *header = headerOf(headerBytes);
     if (!decodableType(header->imageType, name)) return false;
     if (!colorMapped(*header)) {
         if (colorFormat(header->pixelDepth, &source->valueSize, &source->pixelSize, &source->convert))
@@ -160,6 +164,15 @@ static bool readHeaderAndFormat(ByteCursor* in, const char* name, TgaHeader* hea
     source->valueSize = 1;
     source->mapLength = header->colorMapLength;
     return true;
+}
+
+// Whether the picture has pixels: one of width or height 0 makes no texture. False, with a message,
+// when it has none.
+static bool hasPixels(const TgaHeader& header, const char* name) {
+    if (header.width != 0 && header.height != 0) return true;
+    printf("[ERROR] The file %s has no pixels: it is %u x %u\n", name, unsigned(header.width),
+           unsigned(header.height));
+    return false;
 }
 
 // Passes over the image ID and the color map that follow the header, keeping the map of a
@@ -236,8 +249,8 @@ static bool decodePixels(ByteCursor* in, const PixelSource* source, bool runLeng
             length = size_t(*packet & 0x7f) + 1;
             repeat = (*packet & 0x80) != 0;
             if (length > count - done) {
-                printf("[ERROR] The file %s has a run-length packet that runs past the end of the image\n",
-                       name);
+                printf("[ERROR] The file %s has a %s packet that runs past the end of the image\n", name,
+                       repeat ? "run-length" : "raw");
                 return false;
             }
         }
@@ -288,6 +301,7 @@ int readTgaFromMemory(const unsigned char* data, size_t size, const char* name, 
     TgaHeader header;
     PixelSource source;
     if (!readHeaderAndFormat(&in, name, &header, &source)) return 0;
+    if (!hasPixels(header, name)) return 0;
     if (!readColorMap(&in, header, name, &source)) return 0;
     const size_t count = size_t(header.width) * header.height;
     if (!checkDataLength(&in, header, source, count, name)) return 0;
@@ -304,6 +318,18 @@ int readTgaFromMemory(const unsigned char* data, size_t size, const char* name, 
     *height = header.height;
     *bytesPerPixel = int(source.pixelSize);
     return 1;
+}
+
+bool readTgaHeader(const unsigned char* data, size_t size, TgaHeader* header) {
+    if (size < HEADER_SIZE) return false;
+    *header = headerOf(data);
+    return true;
+}
+
+void reportTgaCannotOpen(const char* path, const char* reason) {
+    char folder[4096];
+    printf("[ERROR] Cannot open %s in the working folder %s: %s\n", path,
+           workingFolder(folder, sizeof folder), reason);
 }
 
 int readTga(const char* path, unsigned char** pixels, int* width, int* height, int* bytesPerPixel) {

@@ -25,12 +25,12 @@ struct TgaHeader {
 // bytesPerPixel components each (1: one byte, 3: RGB, 4: RGBA), which the caller frees: the picture's
 // top row first, each row left to right, whatever order the file stores them in. 15- and 16-bit
 // pixels and color-map entries come out as 3-byte RGB (their attribute bit dropped); a color-mapped
-// picture has the format of its map's entries, the index J naming the J-th stored entry. A picture of
-// width or height 0 reads with a buffer of one byte. The origin fields and the color map's first
+// picture has the format of its map's entries, the index J naming the J-th stored entry. The origin fields and the color map's first
 // index are not used; a true-color file's color map (color map type 1) is skipped. Returns 0 without
 // a message when the file cannot be opened, and 0 with one "[ERROR] The file <path> ..." line on
-// standard output when it cannot be read or is refused: an image type other than 1, 2, 9 and 10, a
-// pixel or entry size it does not take, a file that ends early, a packet running past the last pixel,
+// standard output when it cannot be read or is refused: an image type other than 1, 2, 9 and 10 (the
+// line names the type's number), a picture of width or height 0, a pixel or entry size it does not
+// take, a path that names no regular file, a file that ends early, a packet running past the last pixel,
 // an index past the map, no memory for the pixels. The out-parameters are then not to be used and
 // nothing is left allocated.
 int readTga(const char* path, unsigned char** pixels, int* width, int* height, int* bytesPerPixel);
@@ -39,6 +39,14 @@ int readTga(const char* path, unsigned char** pixels, int* width, int* height, i
 // directory") is in cannotOpen (cannotOpenSize bytes); otherwise cannotOpen is "".
 int readTgaFile(const char* path, unsigned char** pixels, int* width, int* height, int* bytesPerPixel,
                 char* cannotOpen, size_t cannotOpenSize);
+
+// The 18 bytes of the header at data, as the reader takes them (16-bit fields from little-endian);
+// false when size is below 18.
+bool readTgaHeader(const unsigned char* data, size_t size, TgaHeader* header);
+
+// Says on standard output that the texture file at path cannot be opened, for the reason readTgaFile
+// gave, and in which folder a relative name was looked for.
+void reportTgaCannotOpen(const char* path, const char* reason);
 
 // readTga of the size bytes at data, with name standing for the path in the messages.
 int readTgaFromMemory(const unsigned char* data, size_t size, const char* name, unsigned char** pixels,

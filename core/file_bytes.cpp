@@ -16,13 +16,18 @@ static size_t g_mappedSize = 0;
 
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
     *bytes = FileBytes{};
-    FILE* file = fopen(path, "rb");
+    FileOpening opening;
+    FILE* file = openRegularFile(path, &opening);
     if (!file) {
         const int openError = errno;
         // A folder fails with the same reason everywhere: where fopen refuses it (Windows) as where
-        // reading it does (POSIX).
-        if (isFolder(path)) {
+        // reading it would (POSIX).
+        if (opening == FILE_IS_FOLDER) {
             snprintf(reason, reasonSize, "%s", strerror(EISDIR));
+            return FILE_READ_FAILED;
+        }
+        if (opening == FILE_NOT_REGULAR) {
+            snprintf(reason, reasonSize, "%s", NOT_A_REGULAR_FILE);
             return FILE_READ_FAILED;
         }
         snprintf(reason, reasonSize, "%s", strerror(openError));
@@ -42,8 +47,8 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
         return FILE_READ_OK;
     }
 
-    // Otherwise start with room for the size the file has now, and grow when it gives more: pipes,
-    // and files that grow while they are read, work the same way.
+    // Otherwise (a file whose size the system does not know, such as those of /proc, or where nothing
+    // maps) start with room for the size the file has now, and grow when it gives more.
     size_t capacity = 1 << 16;
     if (sizeNow >= capacity) capacity = sizeNow + 1;
     char* data = static_cast<char*>(allocateArray(capacity + 1));

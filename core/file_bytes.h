@@ -8,8 +8,9 @@
 // A regular file is mapped (core/file_map.h): its bytes come from the system's file cache, with no
 // fresh memory filled for them, and they stay the bytes the counting pass saw when the file is
 // removed or replaced by another, though not when it is rewritten in place; a file cut shorter while
-// mapped ends the process (SIGBUS) when a pass reaches the lost bytes. Any other file (a pipe, or
-// where nothing maps) is read whole into malloc'd memory. freeFileBytes gives back either.
+// mapped ends the process (SIGBUS) when a pass reaches the lost bytes. A file whose size the system
+// does not tell (such as those of /proc), or one where nothing maps, is read whole into malloc'd
+// memory. freeFileBytes gives back either.
 struct FileBytes {
     char* data = nullptr;
     size_t size = 0;
@@ -18,12 +19,17 @@ struct FileBytes {
 
 enum FileReadResult {
     FILE_READ_OK,
-    FILE_CANNOT_OPEN,  // fopen failed: reason says why
-    FILE_READ_FAILED,  // opened, but reading failed or memory ran out: reason says why
+    FILE_CANNOT_OPEN,  // the system would not open it: reason says why
+    FILE_READ_FAILED,  // a folder, no regular file, reading failed or memory ran out: reason says why
 };
 
-// Reads the whole file at path. On failure, reason (reasonSize bytes) holds a short text: the system's
-// error text ("No such file or directory"), or "out of memory".
+// The reason of a path that names no regular file (a named pipe, a device), which is not read.
+const char* const NOT_A_REGULAR_FILE = "not a regular file";
+
+// Reads the whole file at path, which must be a regular file (openRegularFile): anything else is
+// refused before it is read, so nothing blocks and the bytes held stay within the file's size. On
+// failure, reason (reasonSize bytes) holds a short text: the system's error text ("No such file or
+// directory"), NOT_A_REGULAR_FILE, or "out of memory".
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
 void freeFileBytes(FileBytes* bytes);
 

@@ -1,5 +1,5 @@
-// What the system says of a file: how large an open file is, and whether a path names a folder. The
-// platform calls of readFileBytes.
+// What the system says of a file: how large an open file is, whether a path names a folder, and the
+// opening of a regular file that nothing else can block. The platform calls of readFileBytes.
 #pragma once
 
 #include <cstddef>
@@ -14,3 +14,18 @@ size_t fileSizeHint(FILE* file);
 // True when path names a folder. Asked only when fopen has refused path: Windows refuses to open a
 // folder, where POSIX systems open it and then refuse to read it.
 bool isFolder(const char* path);
+
+// How openRegularFile went.
+enum FileOpening {
+    FILE_OPENED,
+    FILE_OPEN_FAILED,  // the system refused to open it: errno says why
+    FILE_IS_FOLDER,
+    FILE_NOT_REGULAR,  // a named pipe, a terminal, a device, a socket
+};
+
+// Opens path for reading, in binary, when it names a regular file, and refuses anything else before a
+// byte is read from it: a named pipe with no writer would block the opening and the reading, a device
+// such as /dev/zero would never end. The type is looked at before opening (opening a device may do
+// something of itself) and again on the open file, in case the path changed in between; the opening
+// itself cannot block. Null, with *opening saying why, when path is not opened.
+FILE* openRegularFile(const char* path, FileOpening* opening);

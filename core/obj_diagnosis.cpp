@@ -87,16 +87,37 @@ static bool isObjLine(const char* line) {
     return false;
 }
 
+// The start of the line at cursor->next, as the line walk would put it together, into head (size
+// bytes, zero-terminated): its leading blanks and tabs dropped, then at most size - 1 characters, up to
+// a NUL. The line is read where it lies, without copying it: only its first characters are kept, which
+// are all that a keyword needs. The cursor moves past the whole line.
+static void lineHead(LineCursor* cursor, char* head, size_t size) {
+    size_t used = 0;
+    bool ended = false;  // a NUL was met: nothing after it is seen
+    for (;;) {
+        const char* stop;
+        const char* piece = takePiece(cursor, &stop);
+        // A backslash at the end continues the line: it and the line end read as one blank.
+        const bool continued = stop > piece && stop[-1] == '\\';
+        for (const char* c = piece; c < stop && !ended && used + 1 < size; ++c) {
+            const char character = continued && c == stop - 1 ? ' ' : *c;
+            if (character == '\0') ended = true;
+            if (ended || (used == 0 && (character == ' ' || character == '\t'))) continue;
+            head[used++] = character;
+        }
+        if (!continued || cursor->next >= cursor->end) break;
+    }
+    head[used] = '\0';
+}
+
 bool hasObjLine(const char* bytes, size_t size) {
     LineCursor cursor;
     startLines(&cursor, bytes, size);
-    bool found = false;
-    while (!found) {
-        const char* line = nextLine(&cursor);
-        if (!line) break;
-        found = isObjLine(line);
+    // The longest keyword and the blank after it fit, and a longer word is no keyword either way.
+    char head[16];
+    while (cursor.next < cursor.end) {
+        lineHead(&cursor, head, sizeof head);
+        if (isObjLine(head)) return true;
     }
-    found = found || cursor.memoryRanOut;  // no memory to look further: nothing to say
-    finishLines(&cursor);
-    return found;
+    return false;
 }

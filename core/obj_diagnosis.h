@@ -25,6 +25,6 @@ FaceFault threeFullCornersFault(const char* text);
 // a line whose keyword (the text after blanks and tabs up to the next blank, tab or the line's end) is a
 // keyword of the OBJ format, such as v, vt, vn, vp, f, l, p, g, o, s, mg, usemtl, mtllib, or one of the
 // free-form geometry's. A picture or another binary file has none; an empty file has none either.
-// Lines are those of the line walk (startLines). True when memory ran out before a line was found, so
-// that no file is called no OBJ for want of memory.
+// Lines are those of the line walk (startLines), read where they lie: only the first characters of each
+// are looked at, so the look holds no more memory whatever the length of a line.
 bool hasObjLine(const char* bytes, size_t size);

@@ -97,6 +97,7 @@ static bool readBothPasses(char* bytes, size_t size, Pass pass, Mesh* mesh, ObjR
         *mesh = Mesh{};
         return false;
     }
+    report->counts = counts;
     return pass(bytes, size, counts, mesh, report);
 }
 

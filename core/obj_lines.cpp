@@ -77,12 +77,8 @@ char* nextLine(LineCursor* cursor) {
     char* line = cursor->text ? cursor->text + (cursor->next - cursor->start) : nullptr;
     size_t length = 0;
     for (;;) {
-        const char* piece = cursor->next;
-        const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
-        const char* stop = feed ? feed : cursor->end;
-        cursor->next = feed ? feed + 1 : cursor->end;
-        if (feed && stop > piece && stop[-1] == '\r') --stop;
-
+        const char* stop;
+        const char* piece = takePiece(cursor, &stop);
         size_t pieceLength = stop - piece;
         if (!cursor->text) {
             if (!reserveLine(cursor, length + pieceLength)) return nullptr;
@@ -135,10 +131,12 @@ static LineKind keywordKind(const char* text, size_t length, size_t* rest) {
         kind = LINE_TEXCOORD, keywordLength = 2;
     } else if (c[0] == 'v' && isBlankOrTab(c[1])) {
         kind = LINE_POSITION, keywordLength = 1;
-    } else if (c[0] == 'f' && isBlankOrTab(c[1])) {
+    } else if (c[0] == 'f' && (isBlankOrTab(c[1]) || c[1] == '\0')) {
         kind = LINE_FACE, keywordLength = 1;
     }
-    *rest = kind == LINE_OTHER ? i : i + keywordLength + 1;
+    // A bare "f", a face of no corners, has nothing after its keyword to pass over.
+    const bool bare = kind == LINE_FACE && c[1] == '\0';
+    *rest = kind == LINE_OTHER ? i : i + keywordLength + (bare ? 0 : 1);
     return kind;
 }
 

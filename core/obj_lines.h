@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Walks the logical lines of a text held in memory and hands each out zero-terminated, whole at any
 // length, so that a pass may cut it up in place:
@@ -30,6 +31,19 @@ struct LineCursor {
     const char* releaseAt = nullptr;  // past this byte the bytes behind are given back; end: never
 };
 
+// The next piece of the text, a line as the file has it: from cursor->next up to its line feed (the
+// carriage return of "\r\n" left out) or the end of the text. Returns its first byte and sets *stop
+// to its end; the cursor moves past the line feed. For the walks over lines, which join the pieces
+// that a backslash continues.
+inline const char* takePiece(LineCursor* cursor, const char** stop) {
+    const char* piece = cursor->next;
+    const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
+    *stop = feed ? feed : cursor->end;
+    cursor->next = feed ? feed + 1 : cursor->end;
+    if (feed && *stop > piece && (*stop)[-1] == '\r') --*stop;
+    return piece;
+}
+
 // Copies every line; the text is only read.
 void startLines(LineCursor* cursor, const char* bytes, size_t size);
 // Assembles every line in the text itself; bytes[size] must be writable (it takes the last zero, and
@@ -40,8 +54,8 @@ char* nextLine(LineCursor* cursor);
 void finishLines(LineCursor* cursor);
 
 // The kind of a line, from its keyword. Blanks and tabs before the keyword are skipped, and the keyword
-// must be followed by a blank or a tab. Keywords are case-sensitive and tested in the order
-// "vn", "vt", "v", "f"; every other line is LINE_OTHER.
+// must be followed by a blank or a tab; "f" may also end the line, a face line of no corners. Keywords are
+// case-sensitive and tested in the order "vn", "vt", "v", "f"; every other line is LINE_OTHER.
 enum LineKind { LINE_OTHER, LINE_NORMAL, LINE_TEXCOORD, LINE_POSITION, LINE_FACE };
 
 // Sets *rest to the text after the keyword and its blank or tab.
@@ -80,6 +94,7 @@ struct ObjReadReport {
     uint32_t skippedFaces = 0;              // faces left out, for any reason
     uint32_t skippedFor[FACE_FAULTS] = {};  // faces left out by reason; skippedFaces is their sum
     const char* failure = nullptr;          // why nothing was read ("out of memory", ...), or null
+    ObjCounts counts;                       // the lines of each kind that the counting pass found
 };
 
 // The counting pass, the first of every reader's two. False, with report->failure set, when a count

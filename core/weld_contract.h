@@ -58,10 +58,14 @@ void assertWeldContract(const TriangleMesh& mesh, const float* positions, const 
                         const float* texcoords, const uint32_t* indices);
 
 // The weld the programs run: exactly the result that the contract above defines (render/weld_scan.cpp
-// works it out step by step), found in time linear in the corners; core/weld_grid.cpp says how, and
-// what it costs. Prints nothing; returns WELD_NO_MEMORY when its working memory cannot be allocated: a
-// table of 12 bytes per position line, one of 4 bytes per corner (or, where so much cannot be had, per
-// welded vertex), and a hash table of about 16 to 40 bytes per welded vertex (at first sized by the
-// position lines); all freed before it returns.
+// works it out step by step), found in time linear in the corners on every input: a search compares a
+// corner with at most 3,552 welded vertices when only positions are compared and 853,104 when all eight
+// values are (core/weld_grid.cpp says how, and counts it), whatever the corners. Prints nothing;
+// returns WELD_NO_MEMORY when its working memory cannot be allocated: a table of 12 bytes per position
+// line, one of 4 bytes per corner (or, where so much cannot be had, per welded vertex), a hash table of
+// about 16 to 40 bytes per welded vertex (at first sized by the position lines), and for the vertices
+// of crowded cells (more than 31 within 1/512 units in position) trees of at most 240 bytes per such
+// vertex, 240 KiB at first; every table grows by doubling, none per vertex, and all are freed before it
+// returns.
 uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals, float* texcoords,
                      uint32_t* indices);

@@ -1,14 +1,13 @@
 // The fast weld of the later stages (weldCorners of core/weld_contract.h): the result of comparing every
 // corner with every welded vertex before it (weldCornersByScan), found in time linear in the corners through
-// the corners' own indices and a hash grid. A corner's vertex is found by the first of these that
-// applies, cheapest first:
+// the corners' own indices, a hash grid and, where the grid is crowded, a tree. A corner's vertex is
+// found by the first of these that applies, cheapest first:
 // - the corner names the same position, normal and texcoord lines as the last corner that used its
 //   position line: it joins that corner's vertex (most corners of an indexed smooth mesh end here);
-// - a welded vertex in the corner's own grid cell has exactly the corner's values: it joins that one
+// - a welded vertex in the corner's own cell has exactly the corner's values: it joins that one
 //   (most corners of a triangle soup end here, after one cell probe, as in an exact-match table);
-// - otherwise the grid gives every vertex within the tolerance: the cells that the corner's tolerance
-//   box touches, one or two along each value the cells are made of, the lowest matching vertex
-//   winning.
+// - otherwise every vertex within the tolerance is looked for in the cells that the corner's tolerance
+//   box touches, the lowest matching vertex winning.
 //
 // Why the exact match is the answer: a vertex keeps the values of the corner that made it, and that
 // corner matched no vertex before it. A later corner with the same bits compares exactly as that
@@ -16,33 +15,39 @@
 // vertex itself (a vertex with a value that is not finite is never entered in the grid). So the vertex
 // is the lowest one it matches, whatever else its cell or the cells around it hold.
 //
-// The grid has two levels. Coarse cells are 1/512 units wide along the three position values and
-// take every normal and texcoord; a coarse cell that comes to hold CROWDED_CELL vertices (a pole, or
-// a crowd) is split, and its vertices and all that come later go into fine cells 1/4096 units wide
-// along every compared value, each named by the coarse cell's hash and its own cell numbers together.
-// Each vertex with finite values is in exactly one list: its coarse cell's or, once that is split,
-// its fine cell's within it.
+// Keys. A value of magnitude below 2048 is keyed by its cell, floor(value · cells per unit + 1/2). From
+// 2048 on, neighbouring floats lie further apart than the tolerance (2^-13 below 2048, 2^-12 above),
+// so such a value matches only itself, and it is keyed by its own bits: however large the values,
+// distinct ones never share a cell, and a search looks in that value's own cell alone.
 //
-// Every border is offset by half a cell from the multiples of the cell width, so 0, ±1, 1/2 and every
-// k/64 (axis-aligned normals, texcoords of 0 and 1, flat grids) lie in the middle of a cell at both
-// levels and touch one cell; only values within the tolerance of an odd multiple of 1/1024 (coarse)
-// or of 1/8192 (fine) touch two along that value.
+// Coarse cells are 1/512 units wide along the three position values; their borders lie half a cell off
+// the multiples of the width, so 0, ±1, 1/2 and every k/64 (axis-aligned normals, flat grids) lie in
+// the middle of a cell and touch one cell only. Each coarse cell holds a list of its vertices until it
+// holds CROWDED_CELL of them (a pole, a seam, a crowd); then its vertices, and all that come to it
+// later, go into a tree of fine cells, 1/9999 units wide (1.0001 tolerances, no narrower than the
+// tolerance even after the rounding of the scaling) along every compared value. A node of a tree is a
+// leaf with a list of vertices, or splits its vertices by the fine key of one compared value, the one
+// in which they spread most; a leaf splits once it holds LEAF_CAPACITY vertices, unless they all lie
+// in one fine cell in every value. So no value splits a path twice, a tree is at most d levels deep
+// (d, the compared values, is 3, 5, 6 or 8), and each edge to a child keeps the least and the greatest
+// value of the child's vertices in the split value, which lets a search pass by a child whose vertices
+// all lie at least the tolerance away in that value.
 //
-// Cost. A new vertex of a mesh whose vertices are spread probes about one or two cells. A crowd of
-// vertices closer than a coarse cell gets split cells, whose fine cells hold at most 3^d vertices
-// (welded vertices differ by at least the tolerance in some value, and a fine cell is less than three
-// tolerances wide; d is the number of compared values), so no search compares more than a bounded
-// number of vertices: at most 2^3 coarse cells of fewer than CROWDED_CELL vertices, and in split ones
-// at most 2^d fine cells each, whose vertices all lie in 2^d boxes the size of a fine cell, so at most
-// 6^d of them.
-//
-// In counts: a corner that names the lines of the last corner of its position line costs one lookup;
-// one whose values are exactly those of a welded vertex, one probe of the hash table (two in a crowd);
-// a new vertex of a mesh whose vertices are spread (fewer than 32 in any box 1/512 units wide in
-// position) about one or two probes. The worst case is a crowd, many vertices closer together than
-// that box: a search then probes at most 8 + 8 · 2^d cells and compares at most 8 · 31 + 6^d
-// vertices, a constant, so a crowd too welds in time linear in the corners, at a few hundred
-// comparisons a new vertex for a crowd of vertices just over the tolerance apart in four values.
+// Worst case, counted per search of a corner that no vertex has exactly (one with an exact twin stops
+// there): it probes at most 2^3 coarse cells, and compares the corner with at most 31 vertices of each
+// that is a list. In each tree it visits at most 3^k nodes at depth k (a tolerance box, 2 tolerances
+// wide, touches at most 3 fine cells of a value), so at most 3^d leaves, looking up at most 3 edges
+// out of each node it visits and d on the way to its own leaf. A leaf holds fewer than LEAF_CAPACITY
+// vertices, or lies in one fine cell in every value, which holds at most 2^d welded vertices (two
+// welded vertices differ by at least the tolerance in some value, and a fine cell is less than two
+// tolerances wide), and such a leaf is walked only when its cell lies among the box's cells in every
+// value; all those cells together hold at most 4^d welded vertices (3 fine cells are less than 4
+// tolerances wide). So a search compares the corner with at most 8 · 31 + 8 · 3^d · 15 + 4^d vertices
+// and looks up at most 8 + 8 · (3 · (3^d − 1) / 2 + d) coarse cells and edges: a constant whatever the
+// input (3,552 comparisons and 344 lookups with positions only, 853,104 and 78,792 with all eight
+// values), so the weld is linear in the corners. Crowds cost far less than that: the edges' ranges
+// pass by nearly every child that holds no vertex within the tolerance (docs/performance.md has the
+// figures).
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -54,51 +59,62 @@
 namespace {
 
 constexpr uint32_t NONE = UINT32_MAX;
-// A coarse cell's list head once the cell is split: its vertices are in its fine cells.
-constexpr uint32_t SPLIT = UINT32_MAX - 1;
+// A coarse cell's list head with this bit set names the root of its tree: its vertices are there.
+// Vertex numbers stay below it (at most INT32_MAX corners), and so do node numbers (growNodes).
+constexpr uint32_t TREE = 0x80000000u;
 
-// Coarse cells divide space along the position values alone, which tell apart nearly all vertices
-// of a mesh; a coarse cell's vertices that share a position (seams, poles, hard edges) are told apart
-// in its list, and a cell that comes to hold many is split into fine cells along every value. Cell widths are
-// powers of two, so that scaling by them is exact, and wider than twice the tolerance, so that the values
-// within the tolerance of a corner's value lie in at most two neighbouring cells of its axis.
+// Values of this magnitude and more are keyed by their bits (see the top of the file).
+constexpr float EXACT_FROM = 2048.0f;
+// Keys of exact values: their bits above every cell number, which stay below 2048 · 8192 = 2^24.
+constexpr int64_t EXACT_KEYS = int64_t(1) << 40;
+
+// Coarse cells divide space along the position values alone, which tell apart nearly all vertices of a
+// mesh. Cell widths are powers of two, so that scaling by them is exact; a coarse cell is wider than
+// twice the tolerance, so a tolerance box touches at most two along a value.
 constexpr int COARSE_VALUES = 3;
 constexpr double COARSE_CELLS_PER_UNIT = 512.0;
-// Fine cells are less than three tolerances wide (2.44), which bounds how many vertices that do not
-// weld fit in one, and wide enough that a tolerance box touches at most two along each value.
-constexpr double FINE_CELLS_PER_UNIT = 4096.0;
-// The vertices a coarse cell holds before it is split. A mesh made to be drawn seldom puts more than a
-// few in one cell; a crowd fills it at once.
+// Fine cells are no narrower than the tolerance, so a tolerance box touches at most three along a
+// value, and narrower than two tolerances, so one holds at most two welded vertices along a value; as
+// narrow as that allows, so that a lattice of vertices just over the tolerance apart puts at most one
+// of its values in a cell and a search passes by the cells of its neighbours.
+constexpr double FINE_CELLS_PER_UNIT = 9999.0;
+// The vertices a coarse cell holds before its tree is made. A mesh made to be drawn seldom puts more
+// than a few in one cell; a crowd fills it at once.
 constexpr uint32_t CROWDED_CELL = 32;
-// Cell numbers are clamped to ±2^62, which keeps them monotonic in the value and within 64 bits.
-constexpr double MAX_CELL = 4611686018427387904.0;
-// The top bit of a stored cell hash tells fine cells from coarse ones, so that the two never share a
-// list.
-constexpr uint32_t FINE_CELL = 0x80000000u;
+// The vertices a leaf holds before it splits (unless they all lie in one fine cell in every value).
+constexpr uint32_t LEAF_CAPACITY = 16;
+// The most values a weld compares.
+constexpr int MAX_VALUES = 8;
+// The most vertices a leaf holds: fewer than LEAF_CAPACITY, or at most 2^8 in one fine cell, and one
+// more while it splits.
+constexpr uint32_t MAX_LEAF = (1u << MAX_VALUES) + 1;
 
-// The cell number of x in cells of 1/cellsPerUnit units, borders half a cell off the multiples of the
-// width: floor(x · cellsPerUnit + 1/2). It never decreases as x grows, which is all the search needs.
+// The cell number of x, of magnitude below EXACT_FROM (or a bound of such an x), in cells of
+// 1/cellsPerUnit units: floor(x · cellsPerUnit + 1/2). It never decreases as x grows, which is all the
+// search needs. The scaled value is below 2^24 in magnitude, so its floor is its truncation, or one less
+// for a negative value with a fraction.
 inline int64_t cellOf(double x, double cellsPerUnit) {
     const double scaled = x * cellsPerUnit + 0.5;
-    // Below 2^52 in magnitude the floor is the truncation, or one less for a negative value with a
-    // fraction, and lies well within the clamp.
-    if (std::fabs(scaled) < 4503599627370496.0) {
-        const int64_t truncated = int64_t(scaled);
-        return truncated - int64_t(double(truncated) > scaled);
-    }
-    double cell = std::floor(scaled);
-    if (cell < -MAX_CELL) cell = -MAX_CELL;
-    if (cell > MAX_CELL) cell = MAX_CELL;
-    return int64_t(cell);
+    const int64_t truncated = int64_t(scaled);
+    return truncated - int64_t(double(truncated) > scaled);
 }
 
-// Whether x lies at least twice the tolerance inside both borders of its cell, cell (cellOf's).
-// Below 2^32 in magnitude, the rounding of a bound x ± tolerance and of its scaling moves it by less
-// than 2^-20 of a cell, far less than the tolerance is of any cell, so a value that far inside its
-// cell has both bounds in it and its tolerance box touches that cell alone along this value.
+inline bool keyedExactly(float x) { return !(std::fabs(x) < EXACT_FROM); }
+
+// The key of a finite value x: its cell, or from EXACT_FROM on its bits.
+inline int64_t keyOf(float x, double cellsPerUnit) {
+    if (!keyedExactly(x)) return cellOf(x, cellsPerUnit);
+    uint32_t bits;
+    memcpy(&bits, &x, sizeof bits);
+    return EXACT_KEYS + int64_t(bits);
+}
+
+// Whether x, keyed by its cell cell, lies at least twice the tolerance inside both borders of it.
+// The rounding of a bound x ± tolerance and of its scaling moves it by less than 2^-20 of a cell, far
+// less than the tolerance is of any cell, so a value that far inside its cell has both bounds in it
+// and its tolerance box touches that cell alone along this value.
 inline bool farInside(double x, double cellsPerUnit, int64_t cell) {
     const double scaled = x * cellsPerUnit + 0.5;
-    if (!(std::fabs(scaled) < 4294967296.0)) return false;
     const double fraction = scaled - double(cell);  // exact: the bits of scaled below the units
     const double margin = 2 * double(WELD_TOLERANCE) * cellsPerUnit;
     return fraction >= margin && fraction <= 1 - margin;
@@ -113,29 +129,21 @@ inline uint32_t mix(uint64_t h) {
     return uint32_t(h);
 }
 
-// The hash of a cell given by one cell number per compared value, continuing from seed.
-inline uint64_t combine(uint64_t seed, const int64_t* cell, int count) {
-    uint64_t h = seed;
-    for (int i = 0; i < count; ++i) {
-        h = (h + uint64_t(cell[i])) * 0x9e3779b97f4a7c15ull;
+// The hash of a coarse cell given by its three keys.
+inline uint32_t coarseHash(const int64_t* coarse) {
+    uint64_t h = 0;
+    for (int i = 0; i < COARSE_VALUES; ++i) {
+        h = (h + uint64_t(coarse[i])) * 0x9e3779b97f4a7c15ull;
         h ^= h >> 29;
     }
-    return h;
-}
-
-inline uint32_t coarseHash(const int64_t* coarse, int count) {
-    return mix(combine(0, coarse, count)) & ~FINE_CELL;
-}
-
-inline uint32_t fineHash(uint32_t coarse, const int64_t* fine, int count) {
-    return mix(combine(uint64_t(coarse) * 0xd6e8feb86659fd93ull + 1, fine, count)) | FINE_CELL;
+    return mix(h);
 }
 
 // One corner's compared values, gathered from the source arrays.
 struct CornerValues {
-    float value[8];  // position, then normal, then texcoord, as far as the mesh has them
-    int count;       // 3, 5, 6 or 8
-    bool finite;     // whether every value is: not an infinity and not a NaN
+    float value[MAX_VALUES];  // position, then normal, then texcoord, as far as the mesh has them
+    int count;                // 3, 5, 6 or 8
+    bool finite;              // whether every value is: not an infinity and not a NaN
 };
 
 // Appends count values from source to corner. Whether they are finite (their exponent bits are not
@@ -162,13 +170,33 @@ inline CornerValues gatherCorner(const TriangleMesh& mesh, const Triangle& trian
     return corner;
 }
 
-// An entry of the grid's open-addressing table: a cell's hash and the head of its list of vertices.
-// Cells of one level are told apart by their hash alone: two cells with the same hash share one list,
-// which only makes the search compare a few more vertices. The table holds at most 2^31 entries in
-// at most 2^32 slots, so a 32-bit hash reaches every slot.
+// An entry of the coarse cells' open-addressing table: a cell's hash and the head of its list of
+// vertices. Cells are told apart by their hash alone: two cells with the same hash share one list (or
+// tree), which only makes the search compare a few more vertices. The table holds at most 2^31
+// entries in at most 2^32 slots, so a 32-bit hash reaches every slot.
 struct Slot {
     uint32_t hash;
-    uint32_t vertex;  // the highest-numbered vertex of the cell; NONE: empty; SPLIT: see fine cells
+    uint32_t vertex;  // the highest-numbered vertex of the cell; NONE: empty; with TREE: its tree's root
+};
+
+// A node of a crowded coarse cell's tree.
+struct Node {
+    uint32_t head;   // a leaf's vertices: the first of its list, or NONE
+    uint32_t count;  // a leaf's vertices
+    int8_t split;    // the value its children are keyed by; LEAF for a leaf
+    bool uniform;    // a leaf of LEAF_CAPACITY vertices or more: all lie in one fine cell in every value
+};
+constexpr int8_t LEAF = -1;
+
+// An entry of the edges' open-addressing table: the child of parent whose vertices have key in the
+// parent's split value, and the least and the greatest of those values, which a search reads without
+// going to the child. Edges are told apart by parent and key, never by a hash alone.
+struct Edge {
+    int64_t key;
+    uint32_t parent;
+    uint32_t child;  // NONE: an empty slot
+    float low;
+    float high;
 };
 
 // The last corner that used a position line: its normal and texcoord lines and its vertex.
@@ -187,31 +215,33 @@ struct Weld {
     int valueCount;  // compared values per vertex: 3, 5, 6 or 8
 
     LastUse* lastUse;       // per position line
-    Slot* cells;            // per cell hash, the head of its list
+    Slot* cells;            // per coarse cell hash, the head of its list
     size_t cellCapacity;    // slots of the table, a power of two
     size_t cellCount;       // slots in use
-    uint32_t* nextInCell;   // per vertex, the next lower-numbered vertex of its list, or NONE
+    uint32_t* nextInCell;   // per vertex, the next vertex of its list (coarse cell or leaf), or NONE
     size_t vertexCapacity;  // entries of nextInCell
+
+    // The crowded cells' trees, made when the first is needed.
+    Node* nodes;
+    size_t nodeCapacity;
+    size_t nodeCount;
+    Edge* edges;
+    size_t edgeCapacity;  // a power of two, or 0
+    size_t edgeCount;
 };
 
-// The compared values of a welded vertex, from the welded arrays.
-inline CornerValues valuesOf(const Weld& weld, uint32_t vertex) {
-    CornerValues v;
-    v.count = 0;
-    const float* p = weld.positions + 3 * size_t(vertex);
-    for (int k = 0; k < 3; ++k) v.value[v.count++] = p[k];
+// Value i (of valueCount) of welded vertex m.
+inline float valueOf(const Weld& weld, uint32_t m, int i) {
+    if (i < 3) return weld.positions[3 * size_t(m) + i];
+    i -= 3;
     if (weld.normals) {
-        const float* n = weld.normals + 3 * size_t(vertex);
-        for (int k = 0; k < 3; ++k) v.value[v.count++] = n[k];
+        if (i < 3) return weld.normals[3 * size_t(m) + i];
+        i -= 3;
     }
-    if (weld.texcoords) {
-        const float* st = weld.texcoords + 2 * size_t(vertex);
-        for (int k = 0; k < 2; ++k) v.value[v.count++] = st[k];
-    }
-    return v;
+    return weld.texcoords[2 * size_t(m) + i];
 }
 
-// The table's slot for a cell hash: the one holding its list, or the empty one where it goes.
+// The table's slot for a coarse cell hash: the one holding its list, or the empty one where it goes.
 inline size_t cellSlot(const Weld& weld, uint32_t hash) {
     const size_t mask = weld.cellCapacity - 1;
     size_t i = hash & mask;
@@ -219,26 +249,29 @@ inline size_t cellSlot(const Weld& weld, uint32_t hash) {
     return i;
 }
 
-// Where a corner's own cell is: its coarse cell and, when that is split, its fine cell within it.
-// The coarse cell of a position: its cell numbers and their hash.
+// The coarse cell of a position whose values are finite: its keys and their hash.
 struct CoarseCell {
     int64_t cell[COARSE_VALUES];
     uint32_t hash;
 };
 
-// The coarse cell of a position whose values are finite.
 inline CoarseCell coarseCellOf(const float* position) {
     CoarseCell coarse;
-    for (int i = 0; i < COARSE_VALUES; ++i) coarse.cell[i] = cellOf(position[i], COARSE_CELLS_PER_UNIT);
-    coarse.hash = coarseHash(coarse.cell, COARSE_VALUES);
+    // One test for the three values, nearly always below EXACT_FROM.
+    const float largest =
+        std::max(std::max(std::fabs(position[0]), std::fabs(position[1])), std::fabs(position[2]));
+    for (int i = 0; i < COARSE_VALUES; ++i) {
+        coarse.cell[i] = largest < EXACT_FROM ? cellOf(position[i], COARSE_CELLS_PER_UNIT)
+                                              : keyOf(position[i], COARSE_CELLS_PER_UNIT);
+    }
+    coarse.hash = coarseHash(coarse.cell);
     return coarse;
 }
 
+// Where a corner's own coarse cell is in the table, where a new vertex goes.
 struct OwnCell {
     CoarseCell coarse;
     size_t coarseSlot;
-    uint32_t fineHash;  // set when the coarse cell is split
-    size_t fineSlot;
 };
 
 // What walking lists has found: the lowest matching vertex so far, and the length of the last list.
@@ -298,23 +331,18 @@ inline bool walkList(const Weld& weld, uint32_t m, const CornerValues& corner, F
     return false;
 }
 
-// The cells of the first count of corner's values, in cells of 1/cellsPerUnit units, into cell.
-inline void ownCells(const CornerValues& corner, int count, double cellsPerUnit, int64_t* cell) {
-    for (int i = 0; i < count; ++i) cell[i] = cellOf(corner.value[i], cellsPerUnit);
-}
-
-// The cells that the first count values of corner's tolerance box touch, given their own cells
-// (ownCells): low[i] is the cell of the lower bound, and bit i of the result is set when the upper
-// bound lies in the next cell. A value far inside its cell has both bounds in it.
-inline unsigned toleranceBox(const CornerValues& corner, int count, double cellsPerUnit, const int64_t* own,
-                             int64_t* low) {
+// The coarse cells that corner's tolerance box touches, given its own (coarseCellOf): low[i] is the
+// cell of the lower bound, and bit i of the result is set when the upper bound lies in the next cell.
+// A value far inside its cell has both bounds in it; one keyed exactly matches only itself.
+inline unsigned coarseBox(const CornerValues& corner, const int64_t* own, int64_t* low) {
     unsigned straddling = 0;
-    for (int i = 0; i < count; ++i) {
-        const double v = corner.value[i];
+    for (int i = 0; i < COARSE_VALUES; ++i) {
+        const float v = corner.value[i];
         low[i] = own[i];
-        if (farInside(v, cellsPerUnit, own[i])) continue;
-        low[i] = cellOf(v - double(WELD_TOLERANCE), cellsPerUnit);
-        if (cellOf(v + double(WELD_TOLERANCE), cellsPerUnit) != low[i]) straddling |= 1u << i;
+        if (keyedExactly(v) || farInside(v, COARSE_CELLS_PER_UNIT, own[i])) continue;
+        low[i] = cellOf(double(v) - double(WELD_TOLERANCE), COARSE_CELLS_PER_UNIT);
+        if (cellOf(double(v) + double(WELD_TOLERANCE), COARSE_CELLS_PER_UNIT) != low[i])
+            straddling |= 1u << i;
     }
     return straddling;
 }
@@ -323,7 +351,7 @@ inline unsigned toleranceBox(const CornerValues& corner, int count, double cells
 // visit(cell numbers, side).
 template <typename Visit>
 inline void forEachCell(const int64_t* low, unsigned straddling, int count, Visit visit) {
-    int64_t cell[8];
+    int64_t cell[COARSE_VALUES];
     for (unsigned side = 0;; side = (side - straddling) & straddling) {
         for (int i = 0; i < count; ++i) cell[i] = low[i] + ((side >> i) & 1);
         visit(cell, side);
@@ -331,68 +359,316 @@ inline void forEachCell(const int64_t* low, unsigned straddling, int count, Visi
     }
 }
 
-// The fine cells of the split coarse cell of hash coarse that the box (low, straddling) touches, the
-// fine cell of hash skip (already walked) left out.
-inline void walkFineCells(const Weld& weld, const CornerValues& corner, const int64_t* low,
-                          unsigned straddling, uint32_t coarse, uint32_t skip, Found* found) {
-    forEachCell(low, straddling, corner.count, [&](const int64_t* cell, unsigned) {
-        const uint32_t hash = fineHash(coarse, cell, corner.count);
-        if (hash != skip) walkList(weld, weld.cells[cellSlot(weld, hash)].vertex, corner, found);
-    });
+// --- The trees of crowded cells ------------------------------------------------------------------------
+
+// A corner's fine keys, and for every value the fine keys from low to high that its tolerance box
+// touches, each worked out when a search first needs it. A matching vertex lies strictly within the
+// tolerance of the corner in every value, so its key lies between those of the rounded bounds
+// v - tolerance and v + tolerance: rounding to nearest puts no double strictly between a bound and its
+// rounded value, and cellOf never decreases with its argument. A value keyed exactly touches its own
+// key alone.
+struct FineBox {
+    const CornerValues* corner;
+    unsigned ownKnown, boxKnown;  // bit i: own[i], or low[i] and high[i], are worked out
+    int64_t own[MAX_VALUES];
+    int64_t low[MAX_VALUES];
+    int64_t high[MAX_VALUES];
+};
+
+inline FineBox fineBoxOf(const CornerValues& corner) {
+    FineBox box;
+    box.corner = &corner;
+    box.ownKnown = box.boxKnown = 0;
+    return box;
 }
 
-// The lowest-numbered welded vertex that corner matches, or NONE; *own is set to its own cell, where
-// a new vertex goes, and *ownLength to the length of its list. The own cell is walked first: a vertex
-// with exactly the corner's values ends the search there. Otherwise every cell of the tolerance box
-// is walked. A matching vertex lies strictly within the tolerance of the corner in every compared
-// value, so its cell number for that value, at either level, lies between the cells of the rounded
-// bounds v - tolerance and v + tolerance: rounding to nearest puts no double strictly between a bound
-// and its rounded value, and cellOf never decreases with its argument. The two bounds lie at most one
-// cell apart, so the cells to search are, for every value near a cell border, the cells on both sides.
+inline int64_t ownKey(FineBox& box, int i) {
+    if (!((box.ownKnown >> i) & 1)) {
+        box.own[i] = keyOf(box.corner->value[i], FINE_CELLS_PER_UNIT);
+        box.ownKnown |= 1u << i;
+    }
+    return box.own[i];
+}
+
+// Works out low[i] and high[i] (and own[i]).
+inline void needBounds(FineBox& box, int i) {
+    if ((box.boxKnown >> i) & 1) return;
+    const float v = box.corner->value[i];
+    box.low[i] = box.high[i] = ownKey(box, i);
+    if (!keyedExactly(v)) {
+        box.low[i] = cellOf(double(v) - double(WELD_TOLERANCE), FINE_CELLS_PER_UNIT);
+        box.high[i] = cellOf(double(v) + double(WELD_TOLERANCE), FINE_CELLS_PER_UNIT);
+    }
+    box.boxKnown |= 1u << i;
+}
+
+// The slot of the edge from parent keyed by key, or the empty one where it goes.
+inline size_t edgeSlot(const Weld& weld, uint32_t parent, int64_t key) {
+    const size_t mask = weld.edgeCapacity - 1;
+    size_t i = mix(uint64_t(key) * 0x9e3779b97f4a7c15ull + parent) & mask;
+    while (weld.edges[i].child != NONE && (weld.edges[i].parent != parent || weld.edges[i].key != key))
+        i = (i + 1) & mask;
+    return i;
+}
+
+// Whether a vertex whose value lies in [low, high] can be within the tolerance of v. The difference
+// of a value from v only grows, in double precision too, as the value moves away from v.
+inline bool rangeMeets(float low, float high, float v) {
+    return double(v) - double(high) < double(WELD_TOLERANCE) &&
+           double(low) - double(v) < double(WELD_TOLERANCE);
+}
+
+// Whether the fine cell that all of the uniform leaf's vertices lie in is in the box in every value.
+inline bool leafInBox(const Weld& weld, const Node& leaf, FineBox& box) {
+    for (int i = 0; i < weld.valueCount; ++i) {
+        needBounds(box, i);
+        const int64_t key = keyOf(valueOf(weld, leaf.head, i), FINE_CELLS_PER_UNIT);
+        if (key < box.low[i] || key > box.high[i]) return false;
+    }
+    return true;
+}
+
+// Searches the tree of root for the lowest vertex that matches corner, into *found. First down the
+// corner's own fine cells to its own leaf: a vertex there with exactly the corner's values ends the
+// search (returns true then), as one in any leaf does. Then depth first through every child whose
+// fine cell the tolerance box touches and whose range is within reach, the own path's children known
+// from the first walk.
+bool searchTree(const Weld& weld, uint32_t root, const CornerValues& corner, FineBox& box, Found* found) {
+    uint32_t path[MAX_VALUES + 1];  // path[k]: the own path's node at depth k, NONE below its end
+    int pathLength = 0;
+    for (uint32_t n = root; n != NONE;
+         n = weld.edges[edgeSlot(weld, n, ownKey(box, weld.nodes[n].split))].child) {
+        path[pathLength++] = n;
+        if (weld.nodes[n].split == LEAF) {
+            const bool walk = !weld.nodes[n].uniform || leafInBox(weld, weld.nodes[n], box);
+            if (walk && walkList(weld, weld.nodes[n].head, corner, found)) return true;
+            break;
+        }
+    }
+    // Each node visited puts at most three children on the stack, and a path has at most MAX_VALUES
+    // splits; each entry is a node and its depth, and whether it is on the own path.
+    struct Visit {
+        uint32_t node;
+        int depth;
+        bool ownPath;
+    };
+    Visit stack[2 * MAX_VALUES + 2];
+    int size = 0;
+    stack[size++] = Visit{root, 0, true};
+    while (size > 0) {
+        const Visit visit = stack[--size];
+        const Node& node = weld.nodes[visit.node];
+        if (node.split == LEAF) {
+            if (visit.ownPath || (node.uniform && !leafInBox(weld, node, box))) continue;  // walked
+            if (walkList(weld, node.head, corner, found)) return true;
+            continue;
+        }
+        const int i = node.split;
+        const float v = corner.value[i];
+        needBounds(box, i);
+        for (int64_t key = box.low[i]; key <= box.high[i]; ++key) {
+            const bool own = visit.ownPath && key == box.own[i];
+            if (own) {
+                if (visit.depth + 1 < pathLength) {
+                    assert(size < int(sizeof stack / sizeof *stack));
+                    stack[size++] = Visit{path[visit.depth + 1], visit.depth + 1, true};
+                }
+                continue;
+            }
+            const Edge& edge = weld.edges[edgeSlot(weld, visit.node, key)];
+            if (edge.child == NONE || !rangeMeets(edge.low, edge.high, v)) continue;
+            assert(size < int(sizeof stack / sizeof *stack));
+            stack[size++] = Visit{edge.child, visit.depth + 1, false};
+        }
+    }
+    return false;
+}
+
+// An array of capacity entries of size bytes holding the first used entries of array, which is freed;
+// null when the memory cannot be had, and array then stays.
+void* grownArray(void* array, size_t used, size_t capacity, size_t size) {
+    void* grown = allocateArray(capacity * size);
+    if (!grown) return nullptr;
+    if (used) memcpy(grown, array, used * size);
+    free(array);
+    return grown;
+}
+
+// The nodes and edges that one vertex entered in a tree can add at the most: a new leaf on each level
+// of its path, and the splits of its leaf and of the leaves made by it, at most MAX_LEAF children on
+// each level.
+constexpr size_t NODES_PER_ENTRY = MAX_VALUES * (MAX_LEAF + 1) + 1;
+
+// Gives the trees room for NODES_PER_ENTRY more nodes and edges. False when the memory cannot be had.
+bool makeTreeRoom(Weld& weld) {
+    if (weld.nodeCount + NODES_PER_ENTRY > weld.nodeCapacity) {
+        const size_t capacity = std::max(size_t(4096), 2 * weld.nodeCapacity);
+        if (capacity >= TREE) return false;  // node numbers must stay below TREE
+        Node* nodes = static_cast<Node*>(grownArray(weld.nodes, weld.nodeCount, capacity, sizeof(Node)));
+        if (!nodes) return false;
+        weld.nodes = nodes;
+        weld.nodeCapacity = capacity;
+    }
+    if ((weld.edgeCount + NODES_PER_ENTRY) * 2 > weld.edgeCapacity) {
+        size_t capacity = std::max(size_t(8192), 2 * weld.edgeCapacity);
+        Edge* edges = static_cast<Edge*>(allocateArray(capacity * sizeof(Edge)));
+        if (!edges) return false;
+        memset(edges, 0xff, capacity * sizeof(Edge));  // every child NONE
+        const Edge* old = weld.edges;
+        const size_t oldCapacity = weld.edgeCapacity;
+        weld.edges = edges;
+        weld.edgeCapacity = capacity;
+        for (size_t i = 0; i < oldCapacity; ++i) {
+            if (old[i].child != NONE) weld.edges[edgeSlot(weld, old[i].parent, old[i].key)] = old[i];
+        }
+        free(const_cast<Edge*>(old));
+    }
+    return true;
+}
+
+// A new leaf holding no vertex yet.
+uint32_t newLeaf(Weld& weld) {
+    assert(weld.nodeCount < weld.nodeCapacity);
+    const uint32_t n = uint32_t(weld.nodeCount++);
+    weld.nodes[n] = Node{NONE, 0, LEAF, false};
+    return n;
+}
+
+// The child of parent for value, made when there is none, its range widened to take in value.
+uint32_t childFor(Weld& weld, uint32_t parent, float value) {
+    const int64_t key = keyOf(value, FINE_CELLS_PER_UNIT);
+    Edge& edge = weld.edges[edgeSlot(weld, parent, key)];
+    if (edge.child == NONE) {
+        assert((weld.edgeCount + 1) * 2 <= weld.edgeCapacity);
+        edge = Edge{key, parent, newLeaf(weld), value, value};
+        ++weld.edgeCount;
+    }
+    edge.low = std::min(edge.low, value);
+    edge.high = std::max(edge.high, value);
+    return edge.child;
+}
+
+inline void pushOnLeaf(Weld& weld, uint32_t leaf, uint32_t vertex) {
+    weld.nextInCell[vertex] = weld.nodes[leaf].head;
+    weld.nodes[leaf].head = vertex;
+    ++weld.nodes[leaf].count;
+}
+
+// Whether vertices a and b lie in the same fine cell in every value.
+bool sameFineCell(const Weld& weld, uint32_t a, uint32_t b) {
+    for (int i = 0; i < weld.valueCount; ++i) {
+        if (keyOf(valueOf(weld, a, i), FINE_CELLS_PER_UNIT) !=
+            keyOf(valueOf(weld, b, i), FINE_CELLS_PER_UNIT))
+            return false;
+    }
+    return true;
+}
+
+// Splits leaf n, which holds LEAF_CAPACITY vertices or more, by the value whose fine keys spread most
+// among its vertices, and then the children that hold as many; a leaf whose vertices all lie in one
+// fine cell in every value stays a leaf, marked uniform. Its newest vertex is its list's head.
+void splitLeaf(Weld& weld, uint32_t n) {
+    Node& leaf = weld.nodes[n];
+    // A uniform leaf stays one while its new vertex lies in the same fine cell as the one before.
+    if (leaf.uniform && sameFineCell(weld, leaf.head, weld.nextInCell[leaf.head])) return;
+    uint32_t vertices[MAX_LEAF];
+    uint32_t count = 0;
+    for (uint32_t m = leaf.head; m != NONE; m = weld.nextInCell[m]) {
+        assert(count < MAX_LEAF);
+        vertices[count++] = m;
+    }
+    int split = LEAF;
+    int64_t widest = 0;
+    for (int i = 0; i < weld.valueCount; ++i) {
+        int64_t low = INT64_MAX, high = INT64_MIN;
+        for (uint32_t k = 0; k < count; ++k) {
+            const int64_t key = keyOf(valueOf(weld, vertices[k], i), FINE_CELLS_PER_UNIT);
+            low = std::min(low, key);
+            high = std::max(high, key);
+        }
+        if (high - low > widest) {
+            widest = high - low;
+            split = i;
+        }
+    }
+    if (split == LEAF) {
+        leaf.uniform = true;
+        return;
+    }
+    leaf.split = int8_t(split);
+    leaf.head = NONE;
+    leaf.count = 0;
+    uint32_t children[MAX_LEAF];
+    for (uint32_t k = 0; k < count; ++k) {
+        children[k] = childFor(weld, n, valueOf(weld, vertices[k], split));
+        pushOnLeaf(weld, children[k], vertices[k]);
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        const Node& child = weld.nodes[children[k]];
+        if (child.split == LEAF && !child.uniform && child.count >= LEAF_CAPACITY)
+            splitLeaf(weld, children[k]);
+    }
+}
+
+// Enters vertex, whose values are corner's, in the tree of root: down the children of its fine keys
+// (made where there are none) to its leaf, which then splits when it is full.
+void enterInTree(Weld& weld, uint32_t root, uint32_t vertex, const CornerValues& corner) {
+    uint32_t n = root;
+    while (weld.nodes[n].split != LEAF) n = childFor(weld, n, corner.value[weld.nodes[n].split]);
+    pushOnLeaf(weld, n, vertex);
+    if (weld.nodes[n].count >= LEAF_CAPACITY) splitLeaf(weld, n);
+}
+
+// Makes the tree of the coarse cell in slot out of its list, and splits it.
+void makeTree(Weld& weld, size_t slot) {
+    const uint32_t root = newLeaf(weld);
+    uint32_t m = weld.cells[slot].vertex;
+    while (m != NONE) {
+        const uint32_t next = weld.nextInCell[m];
+        pushOnLeaf(weld, root, m);
+        m = next;
+    }
+    weld.cells[slot].vertex = TREE | root;
+    splitLeaf(weld, root);
+}
+
+// --- The search and the entry of a new vertex -----------------------------------------------------------
+
+inline bool isTree(uint32_t head) { return head != NONE && (head & TREE); }
+
+// The lowest-numbered welded vertex that corner matches, or NONE; *own is set to its own coarse cell,
+// where a new vertex goes, and *ownLength to the length of its list. The own cell is walked first: a
+// vertex with exactly the corner's values ends the search there. Otherwise every cell of the tolerance
+// box is searched: the coarse cells on both sides of a border within the tolerance (the keys of the
+// rounded bounds, as for fine cells: fineBoxOf), and in those that have trees, their fine cells.
 uint32_t searchGrid(const Weld& weld, const CornerValues& corner, const CoarseCell& coarse, OwnCell* own,
                     uint32_t* ownLength) {
-    const int count = corner.count;
     own->coarse = coarse;
     own->coarseSlot = cellSlot(weld, coarse.hash);
-    own->fineHash = 0;  // no fine cell's hash: theirs have the top bit set
-    const bool split = weld.cells[own->coarseSlot].vertex == SPLIT;
+    const uint32_t ownHead = weld.cells[own->coarseSlot].vertex;
     Found found;
-    int64_t fine[8], fineLow[8];
-    unsigned fineStraddling = 0;
-    auto fineBox = [&] { fineStraddling = toleranceBox(corner, count, FINE_CELLS_PER_UNIT, fine, fineLow); };
-    if (split) {
-        ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
-        own->fineHash = fineHash(coarse.hash, fine, count);
-        own->fineSlot = cellSlot(weld, own->fineHash);
-        if (walkList(weld, weld.cells[own->fineSlot].vertex, corner, &found)) return found.best;
-        fineBox();
-        walkFineCells(weld, corner, fineLow, fineStraddling, coarse.hash, own->fineHash, &found);
-    } else if (walkList(weld, weld.cells[own->coarseSlot].vertex, corner, &found)) {
+    FineBox box = fineBoxOf(corner);
+    if (isTree(ownHead)) {
+        if (searchTree(weld, ownHead & ~TREE, corner, box, &found)) return found.best;
+    } else if (walkList(weld, ownHead, corner, &found)) {
         return found.best;
     }
     *ownLength = found.length;
 
-    // The coarse cells across the borders within the tolerance, the own one walked already.
+    // The coarse cells across the borders within the tolerance, the own one searched already.
     int64_t low[COARSE_VALUES];
-    const unsigned straddling = toleranceBox(corner, COARSE_VALUES, COARSE_CELLS_PER_UNIT, coarse.cell, low);
+    const unsigned straddling = coarseBox(corner, coarse.cell, low);
     if (!straddling) return found.best;
     unsigned ownSide = 0;
     for (int i = 0; i < COARSE_VALUES; ++i) ownSide |= unsigned(coarse.cell[i] != low[i]) << i;
-    bool fineKnown = split;
     forEachCell(low, straddling, COARSE_VALUES, [&](const int64_t* cell, unsigned side) {
         if (side == ownSide) return;
-        const uint32_t hash = coarseHash(cell, COARSE_VALUES);
-        const uint32_t head = weld.cells[cellSlot(weld, hash)].vertex;
-        if (head != SPLIT) {
+        const uint32_t head = weld.cells[cellSlot(weld, coarseHash(cell))].vertex;
+        if (!isTree(head)) {
             walkList(weld, head, corner, &found);
             return;
         }
-        if (!fineKnown) {
-            ownCells(corner, count, FINE_CELLS_PER_UNIT, fine);
-            fineBox();
-            fineKnown = true;
-        }
-        walkFineCells(weld, corner, fineLow, fineStraddling, hash, 0, &found);
+        searchTree(weld, head & ~TREE, corner, box, &found);
     });
     return found.best;
 }
@@ -419,55 +695,32 @@ bool growCells(Weld& weld, size_t capacity) {
 // Gives nextInCell room for capacity vertices, keeping what it holds. False when the memory cannot be
 // had; the old one then stays.
 bool growVertices(Weld& weld, size_t capacity) {
-    uint32_t* nextInCell = static_cast<uint32_t*>(allocateArray(capacity * sizeof(uint32_t)));
+    uint32_t* nextInCell =
+        static_cast<uint32_t*>(grownArray(weld.nextInCell, weld.vertexCount, capacity, sizeof(uint32_t)));
     if (!nextInCell) return false;
-    if (weld.vertexCount) memcpy(nextInCell, weld.nextInCell, weld.vertexCount * sizeof(uint32_t));
-    free(weld.nextInCell);
     weld.nextInCell = nextInCell;
     weld.vertexCapacity = capacity;
     return true;
 }
 
-// Room for one more vertex and for the cells it and a split may add. False when memory runs out.
+// Room for one more vertex and for the cell it may add, and in the trees for what it may add there.
+// False when memory runs out.
 bool makeRoom(Weld& weld) {
     if (weld.vertexCount + 1 > weld.vertexCapacity && !growVertices(weld, 2 * weld.vertexCapacity))
         return false;
-    if (weld.cellCount + CROWDED_CELL + 1 > weld.cellCapacity / 4 * 3 &&
-        !growCells(weld, 2 * weld.cellCapacity))
+    if (weld.cellCount + 1 > weld.cellCapacity / 4 * 3 && !growCells(weld, 2 * weld.cellCapacity))
         return false;
-    return true;
-}
-
-// Puts vertex at the head of the list in slot, the cell of the given hash.
-inline void enter(Weld& weld, size_t slot, uint32_t hash, uint32_t vertex) {
-    Slot& entry = weld.cells[slot];
-    if (entry.vertex == NONE) ++weld.cellCount;
-    // makeRoom keeps the table at most three quarters full, so that every probe ends at a free slot.
-    assert(weld.cellCount < weld.cellCapacity && vertex < weld.vertexCapacity);
-    weld.nextInCell[vertex] = entry.vertex;
-    entry = Slot{hash, vertex};
-}
-
-// Moves the vertices of the coarse cell in slot (of the given hash) into its fine cells and marks it
-// split. The table has room for them: makeRoom keeps room for a crowded cell's worth.
-void splitCell(Weld& weld, size_t slot, uint32_t hash) {
-    uint32_t m = weld.cells[slot].vertex;
-    weld.cells[slot].vertex = SPLIT;
-    int64_t fine[8];
-    while (m != NONE) {
-        const uint32_t next = weld.nextInCell[m];
-        const CornerValues vertex = valuesOf(weld, m);
-        for (int i = 0; i < weld.valueCount; ++i) fine[i] = cellOf(vertex.value[i], FINE_CELLS_PER_UNIT);
-        const uint32_t fineHashOfM = fineHash(hash, fine, weld.valueCount);
-        enter(weld, cellSlot(weld, fineHashOfM), fineHashOfM, m);
-        m = next;
-    }
+    const bool treesHaveRoom = weld.nodeCount + NODES_PER_ENTRY <= weld.nodeCapacity &&
+                               (weld.edgeCount + NODES_PER_ENTRY) * 2 <= weld.edgeCapacity;
+    return weld.nodeCapacity == 0 || treesHaveRoom || makeTreeRoom(weld);
 }
 
 // Stores corner as the next welded vertex and, when its values can ever be matched (own is set),
-// enters it in its own cell, splitting the cell when it becomes crowded.
+// enters it in its own coarse cell: in its list, or in its tree. A list that comes to hold
+// CROWDED_CELL vertices becomes a tree. Returns the vertex, or WELD_NO_MEMORY when the first tree's
+// memory cannot be had.
 uint32_t addVertex(Weld& weld, const CornerValues& corner, const OwnCell* own, uint32_t ownLength) {
-    uint32_t vertex = weld.vertexCount++;
+    const uint32_t vertex = weld.vertexCount++;
     int at = 0;
     for (int k = 0; k < 3; ++k) weld.positions[3 * size_t(vertex) + k] = corner.value[at++];
     if (weld.normals) {
@@ -478,18 +731,25 @@ uint32_t addVertex(Weld& weld, const CornerValues& corner, const OwnCell* own, u
     }
     weld.nextInCell[vertex] = NONE;
     if (!own) return vertex;  // it matches nothing, so no later corner can join it
-    if (own->fineHash) {
-        enter(weld, own->fineSlot, own->fineHash, vertex);
+    Slot& entry = weld.cells[own->coarseSlot];
+    if (isTree(entry.vertex)) {
+        enterInTree(weld, entry.vertex & ~TREE, vertex, corner);
         return vertex;
     }
-    enter(weld, own->coarseSlot, own->coarse.hash, vertex);
-    if (ownLength + 1 >= CROWDED_CELL) splitCell(weld, own->coarseSlot, own->coarse.hash);
+    if (entry.vertex == NONE) ++weld.cellCount;
+    // makeRoom keeps the table at most three quarters full, so that every probe ends at a free slot.
+    assert(weld.cellCount < weld.cellCapacity && vertex < weld.vertexCapacity);
+    weld.nextInCell[vertex] = entry.vertex;
+    entry = Slot{own->coarse.hash, vertex};
+    if (ownLength + 1 < CROWDED_CELL) return vertex;
+    if (weld.nodeCapacity == 0 && !makeTreeRoom(weld)) return WELD_NO_MEMORY;
+    makeTree(weld, own->coarseSlot);
     return vertex;
 }
 
-// The welded vertex of one corner, made when it matches none. A corner that is not finite matches
-// nothing, not even itself.
-// coarse is the coarse cell of the corner's position when it is finite.
+// The welded vertex of one corner, made when it matches none, or WELD_NO_MEMORY. A corner that is not
+// finite matches nothing, not even itself. coarse is the coarse cell of the corner's position when it
+// is finite.
 inline uint32_t weldCorner(Weld& weld, const CornerValues& corner, const CoarseCell& coarse) {
     if (!corner.finite) return addVertex(weld, corner, nullptr, 0);
     OwnCell own;
@@ -521,6 +781,8 @@ void freeTables(Weld& weld) {
     free(weld.lastUse);
     free(weld.cells);
     free(weld.nextInCell);
+    free(weld.nodes);
+    free(weld.edges);
 }
 
 }  // namespace
@@ -589,6 +851,10 @@ uint32_t weldCorners(const TriangleMesh& mesh, float* positions, float* normals,
             const CornerValues corner = gatherCorner(mesh, triangle, j);
             if (linesShared && corner.finite) coarse = coarseCellOf(corner.value);
             index = weldCorner(weld, corner, coarse);
+            if (index == WELD_NO_MEMORY) {
+                freeTables(weld);
+                return WELD_NO_MEMORY;
+            }
             if (last) *last = LastUse{normalIndex, texcoordIndex, corner.finite ? index : NONE};
         }
     }

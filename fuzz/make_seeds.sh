@@ -44,6 +44,11 @@ obj degenerate_triangles 'v 0 0 0\nv 1 0 0\nv 2 0 0\nv nan 0 0\nv inf 0 0\nvt 0 
 obj mirrored_texture 'v 0 0 0\nv 1 0 0\nv 0 1 0\nv -1 0 0\nvt 0.5 0\nvt 1 0\nvt 0.5 1\nvt 1 0\nf 1/1 2/2 3/3\nf 1/1 3/3 4/4\n'
 obj huge_coordinates 'v 3e38 -3e38 3e38\nv -3e38 3e38 -3e38\nv 3e38 3e38 -3e38\nv 1e-30 0 0\nvt 3e38 0\nvt -3e38 3e38\nvt 0 -3e38\nf 1/1 2/2 3/3\nf 1/1 2/2 4/3\n'
 obj light_from_a_vertex_along_a_binormal 'v 0 5\nv \nv 1 1 3\nv 1\nf 1 3 4\n'
+obj concave_faces 'v 2 0 0\nv 2 1 0\nv 1 1 0\nv 1 2 0\nv 0 2 0\nv 0 0 0\nv 0 1 1\nv -1 -1 1\nv 0 0 1\nv 1 -1 1\nvn 0 0 1\nvt 0 0\nf 1 2 3 4 5 6\nf 7//1 8//1 9//1 10//1\nf 1/1/1 2/1/1 3/1/1 4/1/1 5/1/1 6/1/1\nf 6 5 4 3 2 1\n'
+obj concave_star 'v 0 1 0\nv -0.2 0.3 0\nv -0.95 0.3 0\nv -0.35 -0.1 0\nv -0.6 -0.8 0\nv 0 -0.4 0\nv 0.6 -0.8 0\nv 0.35 -0.1 0\nv 0.95 0.3 0\nv 0.2 0.3 0\nf 1 2 3 4 5 6 7 8 9 10\nf 2 3 4 5 6 7 8 9 10 1\n'
+obj concave_crossing_and_degenerate 'v 0 0 0\nv 2 2 0\nv 2 0 0\nv 0 2 0\nv -1 1 0\nv 1 1 0\nv 1.5 1 0\nf 1 2 3 4 5\nf 3 2 6 7 4 1\nf 1 1 2 3\nf 1 3 2 1 4\nv nan 0 0\nf 8 2 3 6\n'
+obj concave_before_vertices 'f 1 2 3 4 5 6\nv 2 0 0\nv 2 1 0\nv 1 1 0\nv 1 2 0\nv 0 2 0\nv 0 0 0\nf -6 -5 -4 -3 -2 -1\n'
+obj short_faces "${TRIANGLE}vt 0 0\nvn 0 0 1\nf\nf\r\n  f\nf \nf\t\nf 1\nf 1 2\nf 1/1/1 2/1/1\nf 1//1\nf 1 2 3\nf\\\\\\n1 2 3\nf"
 obj cube 'v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 0 1 0\nvn -1 0 0\nvn 1 0 0\nf 1/1/1 4/4/1 3/3/1 2/2/1\nf 5/1/2 6/2/2 7/3/2 8/4/2\nf 1/1/3 2/2/3 6/3/3 5/4/3\nf 4/1/4 8/2/4 7/3/4 3/4/4\nf 1/1/5 5/2/5 8/3/5 4/4/5\nf 2/1/6 3/2/6 7/3/6 6/4/6\n'
 
 # face_token NAME TOKEN: one corner token as a seed.

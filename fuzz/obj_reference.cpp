@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +41,8 @@ enum Kind { OTHER, NORMAL, TEXCOORD, POSITION, FACE };
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// The keyword after the blanks that start a line, which a blank or a tab must follow; *rest is the
-// text after that.
+// The keyword after the blanks that start a line, which a blank or a tab must follow (or, for "f", the
+// line's end); *rest is the text after that.
 Kind kindOf(const char* line, const char** rest) {
     while (isBlankOrTab(*line)) ++line;
     static const struct {
@@ -53,6 +54,11 @@ Kind kindOf(const char* line, const char** rest) {
         if (strncmp(line, keyword.word, length) == 0 && isBlankOrTab(line[length])) {
             *rest = line + length + 1;
             return keyword.kind;
+        }
+        // A line of "f" alone is a face of no corners.
+        if (keyword.kind == FACE && strcmp(line, "f") == 0) {
+            *rest = line + 1;
+            return FACE;
         }
     }
     return OTHER;
@@ -187,7 +193,7 @@ FaceFault readFace(const char* text, ReferencePass pass, FaceForm form, const Ki
         }
         if (!resolveCorner(p, n, t, read, total, &corners->back())) return FACE_NO_SUCH_VERTEX;
     }
-    return pass == REFERENCE_POLYGONS || corners->size() >= 3 ? FACE_KEPT : FACE_FEW_CORNERS;
+    return corners->size() >= 3 ? FACE_KEPT : FACE_FEW_CORNERS;
 }
 
 template <typename Mesh>
@@ -303,6 +309,77 @@ ReferenceMesh referenceRead(const char* bytes, size_t size, ReferencePass pass) 
     return mesh;
 }
 
+namespace {
+
+bool sameCorner(const Triangle& triangle, int c, const ReferenceCorner& corner) {
+    return triangle.positionIndex[c] == corner.position && triangle.normalIndex[c] == corner.normal &&
+           triangle.texcoordIndex[c] == corner.texcoord;
+}
+
+// Whether the triangles of a face of the token pass, which do not make its fan, cut it as ear clipping
+// must: k - 2 triangles over corners of the face, each named by one corner only, that make a disc whose
+// edge is the face's outline (each edge of the outline used once and the same way round, every other
+// edge once each way), every triangle turning the way the face does about its Newell normal.
+bool cutsFace(const std::vector<ReferenceCorner>& face, const std::vector<const Triangle*>& triangles,
+              const std::vector<float>& positions) {
+    const int k = int(face.size());
+    std::vector<std::array<int, 3>> cut;
+    for (const Triangle* triangle : triangles) {
+        std::array<int, 3> corners;
+        for (int c = 0; c < 3; ++c) {
+            int found = -1;
+            for (int i = 0; i < k; ++i) {
+                if (!sameCorner(*triangle, c, face[i])) continue;
+                if (found >= 0) return false;  // a corner the face has twice: such a face keeps its fan
+                found = i;
+            }
+            if (found < 0) return false;
+            corners[c] = found;
+        }
+        cut.push_back(corners);
+    }
+    std::vector<int> edges(size_t(k) * k, 0);  // edges[a * k + b]: the triangle edges from a to b
+    for (const auto& t : cut) {
+        for (int c = 0; c < 3; ++c) ++edges[size_t(t[c]) * k + t[(c + 1) % 3]];
+    }
+    for (int a = 0; a < k; ++a) {
+        for (int b = 0; b < k; ++b) {
+            const int there = edges[size_t(a) * k + b], back = edges[size_t(b) * k + a];
+            const bool outline = b == (a + 1) % k, reversed = a == (b + 1) % k;
+            if (outline && there != 1) return false;
+            if (reversed && there != 0) return false;
+            if (!outline && !reversed && (there > 1 || there != back)) return false;
+        }
+    }
+    auto point = [&](int i) {
+        const float* p = &positions[3 * size_t(face[i].position)];
+        return std::array<double, 3>{p[0], p[1], p[2]};
+    };
+    std::array<double, 3> normal = {0, 0, 0};
+    for (int i = 0; i < k; ++i) {
+        const auto a = point(i), b = point((i + 1) % k);
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    double scale = 0;
+    for (int i = 0; i < k; ++i)
+        for (double x : point(i)) scale = std::fmax(scale, std::fabs(x));
+    for (const auto& t : cut) {
+        const auto a = point(t[0]), b = point(t[1]), c = point(t[2]);
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                     v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double area = normal[0] * (u[1] * v[2] - u[2] * v[1]) +
+                            normal[1] * (u[2] * v[0] - u[0] * v[2]) + normal[2] * (u[0] * v[1] - u[1] * v[0]);
+        const double length =
+            std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+        if (area < -1e-6 * length * scale * scale) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void checkAgainstReference(const TriangleMesh& mesh, const ObjReadReport& report,
                            const ReferenceMesh& expected, ReferencePass pass) {
     FUZZ_CHECK(report.failure == nullptr);
@@ -310,21 +387,23 @@ void checkAgainstReference(const TriangleMesh& mesh, const ObjReadReport& report
     for (int fault = 0; fault < FACE_FAULTS; ++fault)
         FUZZ_CHECK(report.skippedFor[fault] == expected.skippedFor[fault]);
     checkVertexData(mesh, expected);
-    // Every face's first triangle in the order of the lines, then the triangles its fan adds.
-    std::vector<std::array<ReferenceCorner, 3>> triangles;
-    for (const auto& face : expected.faces) triangles.push_back({face[0], face[1], face[2]});
+    // Every face's first triangle in the order of the lines, then the triangles its fan adds (or, in
+    // the token pass, its cut adds: as many).
     const bool fans = pass == REFERENCE_FAN || pass == REFERENCE_TOKENS;
-    for (size_t f = 0; fans && f < expected.faces.size(); ++f) {
+    size_t count = expected.faces.size();
+    for (const auto& face : expected.faces) count += fans ? face.size() - 3 : 0;
+    FUZZ_CHECK(mesh.triangleCount == count);
+    size_t added = expected.faces.size();
+    for (size_t f = 0; f < expected.faces.size(); ++f) {
         const auto& face = expected.faces[f];
-        for (size_t c = 3; c < face.size(); ++c) triangles.push_back({face[0], face[c - 1], face[c]});
-    }
-    FUZZ_CHECK(mesh.triangleCount == triangles.size());
-    for (size_t k = 0; k < triangles.size(); ++k) {
-        for (int c = 0; c < 3; ++c) {
-            FUZZ_CHECK(mesh.triangles[k].positionIndex[c] == triangles[k][c].position);
-            FUZZ_CHECK(mesh.triangles[k].normalIndex[c] == triangles[k][c].normal);
-            FUZZ_CHECK(mesh.triangles[k].texcoordIndex[c] == triangles[k][c].texcoord);
+        std::vector<const Triangle*> triangles = {&mesh.triangles[f]};
+        for (size_t c = 3; fans && c < face.size(); ++c) triangles.push_back(&mesh.triangles[added++]);
+        bool fan = true;
+        for (size_t t = 0; t < triangles.size(); ++t) {
+            fan = fan && sameCorner(*triangles[t], 0, face[0]) && sameCorner(*triangles[t], 1, face[t + 1]) &&
+                  sameCorner(*triangles[t], 2, face[t + 2]);
         }
+        FUZZ_CHECK(fan || (pass == REFERENCE_TOKENS && cutsFace(face, triangles, expected.positions)));
     }
 }
 

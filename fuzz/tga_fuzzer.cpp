@@ -1,6 +1,6 @@
 // Fuzz target of the TGA reader's memory entry point. A plain decoder written from the header's
 // description says whether the file is taken and what its pixels are; the reader must agree, hand out a
-// buffer of exactly width × height × bytesPerPixel bytes (one byte for no pixels), and print one
+// buffer of exactly width × height × bytesPerPixel bytes (a picture of no pixels is refused), and print one
 // "[ERROR] The file <name> ..." line exactly when it refuses the file, leaving nothing allocated.
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +59,7 @@ bool decodePlainly(const uint8_t* data, size_t size, Picture* picture) {
     unsigned char pixel[4];
     const size_t pixelSize = convert(zeros, colourBits, pixel);
     if (pixelSize == 0) return false;
+    if (width == 0 || height == 0) return false;  // no pixels, no texture
     const unsigned valueSize = mapped ? 1 : storedBytes(depth);
 
     // The image ID, then the colour map: used by a colour-mapped file, skipped in a true-colour one.
@@ -142,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(width == expected.width && height == expected.height &&
                bytesPerPixel == expected.bytesPerPixel);
     const size_t bytes = size_t(width) * height * bytesPerPixel;
-    FUZZ_CHECK(allocatedExactly(pixels, bytes ? bytes : 1));
-    FUZZ_CHECK(bytes == 0 || memcmp(pixels, expected.pixels.data(), bytes) == 0);
+    FUZZ_CHECK(bytes > 0 && allocatedExactly(pixels, bytes));
+    FUZZ_CHECK(memcmp(pixels, expected.pixels.data(), bytes) == 0);
     free(pixels);
     return 0;
 }

@@ -40,12 +40,9 @@ static void reportLeftOut(const char* path, const ObjReadReport& report) {
             report.skippedFaces == 1 ? "" : "s", list);
 }
 
-template <typename Pass, typename Mesh>
-static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
-    *mesh = Mesh{};
-    FileBytes bytes;
+bool readObjFileBytes(const char* path, FileBytes* bytes) {
     char reason[128];
-    FileReadResult result = readFileBytes(path, &bytes, reason, sizeof reason);
+    FileReadResult result = readFileBytes(path, bytes, reason, sizeof reason);
     if (result == FILE_CANNOT_OPEN) {
         fprintf(stderr, "[ERROR] Cannot open %s: %s\n", path, reason);
         return false;
@@ -54,12 +51,10 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, reason);
         return false;
     }
-    // An OBJ file says so in its first lines, so this look stops at once; only a file that is no OBJ
-    // (a picture, an empty file) is walked through.
-    bool objContent = hasObjLine(bytes.data, bytes.size);
-    ObjReadReport report;
-    bool loaded = readObjBytes(bytes.data, bytes.size, pass, mesh, &report);
-    freeFileBytes(&bytes);
+    return true;
+}
+
+bool reportReading(const char* path, bool loaded, bool objContent, const ObjReadReport& report) {
     if (!loaded) {
         fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, report.failure);
         return false;
@@ -71,12 +66,61 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh) {
     return true;
 }
 
-bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh) {
-    return loadFile(path, pass, mesh);
+template <typename Pass, typename Mesh>
+static bool loadFile(const char* path, Pass pass, Mesh* mesh, ObjReadReport* reportOut) {
+    *mesh = Mesh{};
+    FileBytes bytes;
+    if (!readObjFileBytes(path, &bytes)) return false;
+    // An OBJ file says so in its first lines, so this look stops at once; only a file that is no OBJ
+    // (a picture, an empty file) is walked through, where its bytes lie.
+    bool objContent = hasObjLine(bytes.data, bytes.size);
+    ObjReadReport report;
+    bool loaded = readObjBytes(bytes.data, bytes.size, pass, mesh, &report);
+    freeFileBytes(&bytes);
+    if (!reportReading(path, loaded, objContent, report)) return false;
+    if (reportOut) *reportOut = report;
+    return true;
 }
 
-bool loadObjFile(const char* path, PolygonMeshPass pass, PolygonMesh* mesh) {
-    return loadFile(path, pass, mesh);
+bool loadObjFile(const char* path, TriangleMeshPass pass, TriangleMesh* mesh, ObjReadReport* report) {
+    return loadFile(path, pass, mesh, report);
+}
+
+bool loadObjFile(const char* path, PolygonMeshPass pass, PolygonMesh* mesh, ObjReadReport* report) {
+    return loadFile(path, pass, mesh, report);
+}
+
+static LoadSummary summaryOfFaces(const ObjReadReport& report, uint32_t stored, const char* unit) {
+    LoadSummary summary;
+    summary.fileRead = true;
+    summary.positionCount = report.counts.positionCount;
+    summary.texcoordCount = report.counts.texcoordCount;
+    summary.normalCount = report.counts.normalCount;
+    summary.faceCount = report.counts.faceCount;
+    summary.drawnCount = stored;
+    summary.drawnUnit = unit;
+    if (stored) return summary;
+    if (!report.counts.faceCount)
+        summary.nothingDrawnBecause = "no faces";
+    else if (report.skippedFor[FACE_NEEDS_TEXCOORDS_AND_NORMALS] == report.counts.faceCount)
+        summary.nothingDrawnBecause = "this stage needs vt and vn lines";
+    else
+        summary.nothingDrawnBecause = "every face was left out";
+    return summary;
+}
+
+LoadSummary summaryOfLoad(const ObjReadReport& report, const TriangleMesh& mesh) {
+    return summaryOfFaces(report, mesh.triangleCount, "triangles");
+}
+
+LoadSummary summaryOfLoad(const ObjReadReport& report, const PolygonMesh& mesh) {
+    return summaryOfFaces(report, mesh.faceCount, "polygons");
+}
+
+void sayPositionsAloneNotDrawn(LoadSummary* summary) {
+    if (!summary->drawnCount) return;  // the reason already given stays
+    summary->drawnCount = 0;
+    summary->nothingDrawnBecause = "positions alone (no vt, no vn) are drawn from example_tokens on";
 }
 
 void reportNoRecord(const char* path) { fprintf(stderr, "[ERROR] Cannot read %s: out of memory\n", path); }

@@ -13,6 +13,7 @@ namespace points_mesh {
 struct MeshObject {
     TriangleMesh mesh;
     BoundingSphere bounds;  // around the positions as loaded
+    LoadSummary summary;    // what the load read and will draw
     int id;
     MeshObject* next;
 };
@@ -32,8 +33,20 @@ static bool meshBounds(int id, float centre[3], float* radius) {
     return findMeshBounds(registry, id, centre, radius);
 }
 
+// The load's summary: the file's counts and every position read, drawn as a point.
+static bool meshSummary(int id, LoadSummary* summary) {
+    const MeshObject* object = meshFind(registry, id);
+    if (!object) return false;
+    *summary = object->summary;
+    summary->drawnCount = object->mesh.positionCount;
+    summary->drawnUnit = "points";
+    summary->nothingDrawnBecause = summary->drawnCount ? nullptr : "no positions";
+    return true;
+}
+
 const MeshModule module = {
-    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+    meshLoad,   meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace points_mesh

@@ -12,6 +12,7 @@ namespace polygons_mesh {
 struct MeshObject {
     PolygonMesh mesh;
     BoundingSphere bounds;  // around the positions as loaded
+    LoadSummary summary;    // what the load read and will draw
     MeshObject* next;
     int id;
 };
@@ -33,8 +34,15 @@ static bool meshBounds(int id, float centre[3], float* radius) {
     return findMeshBounds(registry, id, centre, radius);
 }
 
+// The load's summary: the file's counts and the polygons that will be drawn; a mesh of positions
+// only is not drawn in this stage.
+static bool meshSummary(int id, LoadSummary* summary) {
+    return findLoadSummaryWithoutPositionsAlone(registry, id, summary);
+}
+
 const MeshModule module = {
-    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+    meshLoad,   meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace polygons_mesh

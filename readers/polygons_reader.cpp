@@ -56,6 +56,8 @@ bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, Polygon
                     char* stopped = read ? token + (read - token) : token;
                     token = skipBlanks(tokenEnd(stopped));
                 }
+                // A polygon needs three corners, as a fan does in the later stages.
+                if (fault == FACE_KEPT && cornerCount < 3) fault = FACE_FEW_CORNERS;
                 if (fault != FACE_KEPT) {
                     leaveOutFace(report, fault);
                     break;

@@ -5,10 +5,21 @@
 #include <cstdlib>
 
 #include "core/corner_in_place.h"
+#include "core/ear_clip.h"
 #include "core/obj_fill.h"
 #include "readers/fan_reader.h"
 
 static char* readTokenCutOut(char* token, Corner* corner, FaceFault* fault);
+
+// The working room of cutting one face by ear clipping: its corners' positions, the triangles cut,
+// and the clipping's own.
+struct FaceCut {
+    float points[3 * EAR_CLIP_MAX_CORNERS];
+    uint32_t triangles[3 * (EAR_CLIP_MAX_CORNERS - 2)];
+    EarClipScratch scratch;
+};
+static bool storeFace(TriangleMesh* mesh, uint32_t first, const Corner* corners, uint32_t cornerCount,
+                      FaceCut* cut);
 
 bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report) {
@@ -17,6 +28,7 @@ bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
     mesh->triangleCount = counts.faceCount;
     uint32_t faceSlot = 0;  // the slot of the next face kept
     CornerList list;        // the corners of the face line being read
+    FaceCut cut;            // the room for cutting a face that is not convex
 
     LineCursor cursor;
     startLines(&cursor, bytes, size);
@@ -52,7 +64,8 @@ bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
                         fault = FACE_NO_SUCH_VERTEX;
                     token = skipBlanks(end);
                 }
-                // From here on as in the fan stage: three corners at least, then the fan.
+                // From here on as in the fan stage: three corners at least, then the fan, unless the
+                // face is not convex and its fan would fold over it.
                 if (fault == FACE_KEPT && cornerCount < 3) fault = FACE_FEW_CORNERS;
                 if (fault != FACE_KEPT) {
                     leaveOutFace(report, fault);
@@ -62,7 +75,7 @@ bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
                     leaveOutFace(report, FACE_BEYOND_COUNT);
                     break;
                 }
-                if (!storeFan(mesh, faceSlot++, list.corners, cornerCount))
+                if (!storeFace(mesh, faceSlot++, list.corners, cornerCount, &cut))
                     return failOutOfMemory(&cursor, &list, mesh, report);
                 break;
             }
@@ -72,6 +85,33 @@ bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
     finishLines(&cursor);
     free(list.corners);
     closeFaceSlots(mesh, faceSlot, counts.faceCount);
+    return true;
+}
+
+// Stores the triangles of a face from slot first on, as storeFan does: a face of four corners or
+// more whose fan would fold over it (it is not convex) is cut by ear clipping, in the plane of its
+// Newell normal; every other face keeps its fan: triangles, convex faces, faces that cross themselves
+// or are degenerate, faces of more than EAR_CLIP_MAX_CORNERS corners, and faces with a corner whose
+// position line comes after the face, as its position is not known yet. False when memory ran out.
+static bool storeFace(TriangleMesh* mesh, uint32_t first, const Corner* corners, uint32_t cornerCount,
+                      FaceCut* cut) {
+    bool known = cornerCount > 3 && cornerCount <= EAR_CLIP_MAX_CORNERS;
+    for (uint32_t c = 0; known && c < cornerCount; ++c) {
+        const uint32_t p = uint32_t(corners[c].position);
+        known = p < mesh->positionCount;
+        for (int axis = 0; known && axis < 3; ++axis)
+            cut->points[3 * c + axis] = mesh->positions[3 * size_t(p) + axis];
+    }
+    const uint32_t cutCount =
+        known ? earClipFace(cut->points, cornerCount, cut->triangles, &cut->scratch) : 0;
+    if (cutCount == 0) return storeFan(mesh, first, corners, cornerCount);
+    // The first triangle in the face's own slot, the others appended, as in a fan.
+    const int added = growTriangles(mesh, int(cutCount - 1));
+    if (added < 0) return false;
+    for (uint32_t t = 0; t < cutCount; ++t) {
+        Triangle* triangle = &mesh->triangles[t == 0 ? first : added + (t - 1)];
+        for (int c = 0; c < 3; ++c) setCorner(triangle, c, corners[cut->triangles[3 * t + c]]);
+    }
     return true;
 }
 

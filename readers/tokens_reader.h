@@ -1,7 +1,8 @@
 // The filling pass of example_tokens, the reader of every later stage: the fans of the fan stage, with
 // every corner read by one tolerant token parser (parseFaceToken) in any form, where the fan stage took
 // the one form that the mesh's kinds imply. So a mesh may now have neither texcoords nor normals, and
-// corners of different forms may stand in one face line.
+// corners of different forms may stand in one face line. A face that is not convex, whose fan would
+// fold over it, is cut by ear clipping instead (core/ear_clip.h); every other face keeps its fan.
 // Errors come back through the result (false with ObjReadReport::failure, skippedFaces); nothing is
 // printed.
 #pragma once
@@ -12,7 +13,7 @@
 #include "core/obj_mesh.h"
 
 // Polygons of any size with every corner form, read as parseFaceToken reads them, each made a fan of
-// triangles. The reader of every stage from here on.
+// triangles, or cut by ear clipping when it is not convex. The reader of every stage from here on.
 bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                     ObjReadReport* report);
 

@@ -12,6 +12,7 @@ namespace triangles_mesh {
 struct MeshObject {
     TriangleMesh mesh;
     BoundingSphere bounds;  // around the positions as loaded
+    LoadSummary summary;    // what the load read and will draw
     int id;
     MeshObject* next;
 };
@@ -30,8 +31,12 @@ static bool meshBounds(int id, float centre[3], float* radius) {
     return findMeshBounds(registry, id, centre, radius);
 }
 
+// The load's summary: the file's counts and the triangles that will be drawn.
+static bool meshSummary(int id, LoadSummary* summary) { return findLoadSummary(registry, id, summary); }
+
 const MeshModule module = {
-    meshLoad, meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+    meshLoad,   meshSetModeIgnored, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace triangles_mesh

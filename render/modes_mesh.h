@@ -16,6 +16,7 @@ namespace modes_mesh {
 struct MeshObject {
     TriangleMesh mesh;      // as read; empty after either conversion
     BoundingSphere bounds;  // around the positions as read
+    LoadSummary summary;    // what the load read and will draw
     WeldedMesh welded;      // RENDER_VERTEX_ARRAYS only
     GLuint displayList;     // RENDER_DISPLAY_LIST only
     unsigned char renderMode;

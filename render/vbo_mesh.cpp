@@ -63,8 +63,12 @@ static bool meshBounds(int id, float centre[3], float* radius) {
     return findMeshBounds(registry, id, centre, radius);
 }
 
+// The load's summary: the file's counts and the triangles that will be drawn.
+static bool meshSummary(int id, LoadSummary* summary) { return findLoadSummary(registry, id, summary); }
+
 const MeshModule module = {
-    meshLoad, meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored, meshBounds,
+    meshLoad,   meshSetMode, meshLoadTexturesIgnored, meshDraw, meshSetLightPositionIgnored,
+    meshBounds, meshSummary,
 };
 
 }  // namespace vbo_mesh

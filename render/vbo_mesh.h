@@ -17,6 +17,7 @@ namespace vbo_mesh {
 struct MeshObject {
     TriangleMesh mesh;      // as read; empty after every conversion
     BoundingSphere bounds;  // around the positions as read
+    LoadSummary summary;    // what the load read and will draw
     WeldedMesh welded;      // RENDER_VERTEX_ARRAYS, and the counts vertexCount and indexCount from then on
     BufferObjects buffers;  // RENDER_BUFFER_OBJECTS only
     GLuint displayList;     // RENDER_DISPLAY_LIST only

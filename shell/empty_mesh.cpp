@@ -19,9 +19,17 @@ void meshDraw(int id) {
     meshFind(registry, id);
 }
 
+// The load's summary: the file is never read, so there is nothing to count or to draw.
+static bool meshSummary(int id, LoadSummary* summary) {
+    if (!meshFind(registry, id)) return false;
+    *summary = LoadSummary{};
+    return true;
+}
+
 // Nothing to convert, no textures and nothing that depends on the light: the shell's no-ops. The
 // files are never read, so there are no bounds to frame either.
-const MeshModule module = {meshLoad, meshSetModeIgnored,          meshLoadTexturesIgnored,
-                           meshDraw, meshSetLightPositionIgnored, nullptr};
+const MeshModule module = {meshLoad,   meshSetModeIgnored,          meshLoadTexturesIgnored,
+                           meshDraw,   meshSetLightPositionIgnored, nullptr,
+                           meshSummary};
 
 }  // namespace empty_mesh

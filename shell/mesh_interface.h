@@ -2,6 +2,7 @@
 // every mesh module keeps its records in.
 #pragma once
 
+#include <cstdint>
 #include <new>
 
 // Render modes of a loaded mesh. A mesh starts in RENDER_IMMEDIATE and is converted at most once.
@@ -10,6 +11,20 @@ enum : unsigned char {
     RENDER_DISPLAY_LIST = 1,
     RENDER_VERTEX_ARRAYS = 2,
     RENDER_BUFFER_OBJECTS = 3,
+};
+
+// What a stage made of a file it loaded, for the one line the shell prints after each load.
+struct LoadSummary {
+    bool fileRead = false;  // false in a stage that never opens the file: then only the id is told
+    // The file's lines of each kind, as the counting pass found them.
+    uint32_t positionCount = 0, texcoordCount = 0, normalCount = 0, faceCount = 0;
+    // What will be drawn: drawnCount of drawnUnit ("triangles", "polygons", "points"). When nothing
+    // will be, drawnCount is 0 and nothingDrawnBecause says why ("no faces").
+    uint32_t drawnCount = 0;
+    const char* drawnUnit = "triangles";
+    const char* nothingDrawnBecause = nullptr;
+    // How it is drawn, a few words such as "drawn as buffer objects", or null for nothing to add.
+    const char* drawnAs = nullptr;
 };
 
 // The operations a stage's mesh module provides. The shell holds nothing of a mesh but its id and
@@ -24,6 +39,10 @@ struct MeshModule {
     // as loaded, for the framing key. True with centre and *radius set; false, setting nothing, when
     // the id is unknown or the mesh has no finite position.
     bool (*meshBounds)(int id, float centre[3], float* radius);
+    // Optional, null in a module that says nothing: what the module made of the load of id, asked
+    // right after its textures were loaded. True with *summary set; false, setting nothing, for an
+    // unknown id.
+    bool (*meshSummary)(int id, LoadSummary* summary);
 };
 
 // The operations for a stage that has nothing to do in them: a stage without render modes, without

@@ -6,10 +6,12 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
 
 #include "shell/file_chooser.h"
 #include "shell/framing.h"
 #include "shell/gl_check.h"
+#include "shell/window_system.h"
 
 namespace viewer {
 
@@ -24,6 +26,14 @@ const char helpText[] =
     "LMB+RMB - Zoom\n"
     "\n"
     "L       - Load Obj File\n";
+
+const char keysHelpText[] =
+    "\n"
+    "w/s     - Light +z/-z\n"
+    "d/a     - Light +x/-x\n"
+    "q/e     - Light +y/-y\n"
+    "f       - Frame Meshes, Place Light\n"
+    "Esc     - Quit\n";
 
 ViewerState state;  // the start values are the records' own, in viewer.h
 
@@ -44,8 +54,13 @@ int runViewer(int argc, char** argv, const MeshModule& module) {
     assert(module.meshLoad && module.meshSetMode && module.meshLoadTextures && module.meshDraw &&
            module.meshSetLightPosition);
     bindMeshModule(module);
+    // Every message shows as soon as it is written, also when standard output is a file or a pipe,
+    // which the C library would otherwise fill in blocks. Unbuffered rather than by line, as the
+    // Windows C library knows no line buffering; each printf is still one write.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     printf("%s", helpText);
-    fflush(stdout);  // shown at once even when the console is a pipe or a file
+    printf("%s", keysHelpText);
+    prepareWindowSystem();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGB);
     glutInitWindowSize(640, 480);
@@ -81,13 +96,14 @@ void initGL() {
 
 void reshape(int width, int height) {
     assert(width >= 0 && height >= 0);
-    assert(state.camera.viewScale > 0.0f);
+    const Camera& camera = state.camera;
+    assert(camera.nearDistance > 0.0f && camera.farDistance > camera.nearDistance);
     if (height == 0) height = 1;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(FIELD_OF_VIEW_DEGREES, static_cast<double>(width) / height,
-                   NEAR_DISTANCE * state.camera.viewScale, FAR_DISTANCE * state.camera.viewScale);
+    gluPerspective(FIELD_OF_VIEW_DEGREES, static_cast<double>(width) / height, camera.nearDistance,
+                   camera.farDistance);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -99,6 +115,8 @@ void applyCamera() {
     glTranslatef(camera.panX, camera.panY, camera.zoom);
     glRotatef(camera.rotationX, 1.0f, 0.0f, 0.0f);
     glRotatef(camera.rotationY, 0.0f, 1.0f, 0.0f);
+    // Once framed, the scene turns about the framed centre instead of its origin.
+    if (camera.framed) glTranslatef(-camera.pivot[0], -camera.pivot[1], -camera.pivot[2]);
 }
 
 void display() {
@@ -112,7 +130,7 @@ void display() {
     for (int i = 0; i < objects.count; ++i) mesh.meshDraw(objects.ids[i]);
     glPushMatrix();
     glTranslatef(light[0], light[1], light[2]);
-    glutSolidSphere(0.2f, 10, 10);
+    glutSolidSphere(MARKER_RADIUS * state.camera.viewScale, 10, 10);
     glPopMatrix();
     glCheck("display");
     glutSwapBuffers();
@@ -155,65 +173,166 @@ void mouseMotion(int x, int y) {
 
 namespace {
 
-// Chooses a file and loads it; a load that returns no id takes no slot. Called only while fewer than
+// Loads the file at path; a load that returns no id takes no slot. Called only while fewer than
 // MAX_OBJECTS objects are loaded, so the new id has a slot.
-void loadChosenFile() {
+void loadFile(const char* path) {
     Objects& objects = state.objects;
     assert(objects.count < MAX_OBJECTS);
     assert(mesh.meshLoad && mesh.meshSetMode && mesh.meshLoadTextures);
-    char path[CHOSEN_PATH_SIZE];
-    if (!chooseFile(path)) return;
     const int id = mesh.meshLoad(path);
     if (id == 0) return;
     assert(id > 0);  // the only ids stored are those meshLoad hands out
     mesh.meshSetMode(id, RENDER_BUFFER_OBJECTS);
     mesh.meshLoadTextures(id, "bump.tga", "base.tga");
     objects.ids[objects.count++] = id;
+    LoadSummary summary;
+    if (mesh.meshSummary && mesh.meshSummary(id, &summary)) {
+        char line[512];
+        formatLoadSummary(path, id, summary, line, sizeof line);
+        printf("%s\n", line);
+    }
+}
+
+// The bounding spheres of the loaded meshes whose module tells them, into spheres (one entry more
+// than MAX_OBJECTS, for the light marker's that fitViewPlanes adds); returns how many.
+int loadedSpheres(BoundingSphere spheres[MAX_OBJECTS + 1]) {
+    const Objects& objects = state.objects;
+    assert(objects.count >= 0 && objects.count <= MAX_OBJECTS);
+    int count = 0;
+    if (!mesh.meshBounds) return 0;
+    for (int i = 0; i < objects.count; ++i) {
+        BoundingSphere& sphere = spheres[count];
+        if (mesh.meshBounds(objects.ids[i], sphere.centre, &sphere.radius)) ++count;
+    }
+    return count;
+}
+
+// The window's size: the viewport that reshape set last.
+void windowSize(int* width, int* height) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    *width = viewport[2];
+    *height = viewport[3] > 0 ? viewport[3] : 1;
+}
+
+// Sets the near and far planes to hold the spheres (count of them) and the light marker under the
+// camera as it is now, and the projection again; a failure keeps the planes as they were.
+void fitViewPlanes(BoundingSphere spheres[MAX_OBJECTS + 1], int count) {
+    assert(count >= 0 && count <= MAX_OBJECTS);
+    Camera& camera = state.camera;
+    const float* light = state.light.position;
+    spheres[count++] = BoundingSphere{{light[0], light[1], light[2]}, MARKER_RADIUS * camera.viewScale};
+    if (!viewPlanesHolding(camera, spheres, count, &camera.nearDistance, &camera.farDistance)) return;
+    int width, height;
+    windowSize(&width, &height);
+    reshape(width, height);
+}
+
+// Once framed, a new mesh or a moved light stays between the planes.
+void fitViewPlanesToTheScene() {
+    if (!state.camera.framed) return;
+    BoundingSphere spheres[MAX_OBJECTS + 1];
+    fitViewPlanes(spheres, loadedSpheres(spheres));
+}
+
+// Chooses a file and loads it. A chooser that cannot wait for the user answers 0 here, and the file
+// comes later to loadFileChosenLater.
+void loadChosenFile() {
+    char path[CHOSEN_PATH_SIZE];
+    if (chooseFile(path)) loadFile(path);
+}
+
+// The end of every key: the module learns the light's position, and the frame is drawn again.
+void passLightAndRedraw() {
+    const float* light = state.light.position;
+    mesh.meshSetLightPosition(light[0], light[1], light[2]);
+    glutPostRedisplay();
 }
 
 }  // namespace
 
-void frameLoadedMeshes() {
-    const Objects& objects = state.objects;
+FramingResult frameLoadedMeshes() {
     Camera& camera = state.camera;
-    assert(objects.count >= 0 && objects.count <= MAX_OBJECTS);
-    if (!mesh.meshBounds) return;
+    if (state.objects.count == 0) return NOTHING_LOADED;
+    if (!mesh.meshBounds) return NO_BOUNDS_KNOWN;
+    BoundingSphere spheres[MAX_OBJECTS + 1];
+    const int count = loadedSpheres(spheres);
+    if (count == 0) return NO_FINITE_POSITION;
     BoundingSphere scene;
-    for (int i = 0; i < objects.count; ++i) {
-        BoundingSphere sphere;
-        if (!mesh.meshBounds(objects.ids[i], sphere.centre, &sphere.radius)) continue;
-        scene = mergeSpheres(scene, sphere);
+    for (int i = 0; i < count; ++i) {
+        scene = mergeSpheres(scene, spheres[i]);
+        if (isEmpty(scene)) return TOO_LARGE;  // the spheres together do not fit in floats
     }
-    // The window's size is the viewport that reshape set last.
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const int width = viewport[2], height = viewport[3] > 0 ? viewport[3] : 1;
-    const double aspect = static_cast<double>(width) / height;
+    int width, height;
+    windowSize(&width, &height);
+    if (width <= 0) return NO_WINDOW;
     CameraFraming framing;
-    if (!frameSphere(scene, camera.rotationX, camera.rotationY, aspect, &framing)) return;
+    if (!frameSphere(scene, camera.rotationX, camera.rotationY, double(width) / height, &framing))
+        return TOO_LARGE;
     camera.panX = framing.panX;
     camera.panY = framing.panY;
     camera.zoom = framing.zoom;
     camera.viewScale = framing.viewScale;
-    reshape(width, height);  // the near and far distances follow viewScale
+    camera.framed = true;
+    for (int axis = 0; axis < 3; ++axis) camera.pivot[axis] = framing.pivot[axis];
+    framedLightPosition(framing, camera.rotationX, camera.rotationY, state.light.position);
+    fitViewPlanes(spheres, count);
+    return FRAMED;
+}
+
+const char* framingFailureText(FramingResult result) {
+    switch (result) {
+        case FRAMED: break;
+        case NOTHING_LOADED: return "f: nothing to frame: no mesh is loaded";
+        case NO_BOUNDS_KNOWN: return "f: nothing to frame: this stage does not read the files it loads";
+        case NO_FINITE_POSITION:
+            return "f: nothing to frame: no loaded mesh has a position with finite coordinates";
+        case TOO_LARGE:
+            return "f: cannot frame: the loaded meshes reach too far for the view's floating-point numbers";
+        case NO_WINDOW: return "f: cannot frame: the window has no width";
+    }
+    return "";
 }
 
 void keyboard(unsigned char key, int, int) {
     assert(mesh.meshSetLightPosition);
     float* light = state.light.position;
-    if ((key == 'L' || key == 'l') && state.objects.count < MAX_OBJECTS) loadChosenFile();
-    if (key == 'f' || key == 'F') frameLoadedMeshes();
-    switch (key) {
-        case 'w': light[2] += LIGHT_STEP; break;
-        case 's': light[2] -= LIGHT_STEP; break;
-        case 'd': light[0] += LIGHT_STEP; break;
-        case 'a': light[0] -= LIGHT_STEP; break;
-        case 'q': light[1] += LIGHT_STEP; break;
-        case 'e': light[1] -= LIGHT_STEP; break;
-        default: break;
+    if (key == ESCAPE_KEY) exit(0);  // nothing to save; GLUT's window goes with the process
+    if (key == 'L' || key == 'l') {
+        if (state.objects.count < MAX_OBJECTS) {
+            loadChosenFile();
+            fitViewPlanesToTheScene();
+        } else {
+            printf("Twenty meshes are loaded, as many as one run holds: no more can be loaded\n");
+        }
     }
-    mesh.meshSetLightPosition(light[0], light[1], light[2]);
-    glutPostRedisplay();
+    if (key == 'f' || key == 'F') {
+        const FramingResult result = frameLoadedMeshes();
+        if (result != FRAMED) printf("%s\n", framingFailureText(result));
+    }
+    // The step grows with the framed view, as tracking and zooming do.
+    const float step = LIGHT_STEP * state.camera.viewScale;
+    bool lightMoved = true;
+    switch (key) {
+        case 'w': light[2] += step; break;
+        case 's': light[2] -= step; break;
+        case 'd': light[0] += step; break;
+        case 'a': light[0] -= step; break;
+        case 'q': light[1] += step; break;
+        case 'e': light[1] -= step; break;
+        default: lightMoved = false; break;
+    }
+    if (lightMoved) fitViewPlanesToTheScene();
+    passLightAndRedraw();
+}
+
+void loadFileChosenLater(const char* path) {
+    assert(mesh.meshSetLightPosition);
+    if (state.objects.count < MAX_OBJECTS) {
+        loadFile(path);
+        fitViewPlanesToTheScene();
+    }
+    passLightAndRedraw();
 }
 
 }  // namespace viewer

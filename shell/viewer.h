@@ -2,6 +2,8 @@
 // the mesh module that the program binds through the operations of MeshModule.
 #pragma once
 
+#include <cstddef>
+
 #include "shell/mesh_interface.h"
 
 namespace viewer {
@@ -16,6 +18,11 @@ constexpr float NEAR_DISTANCE = 0.01f;
 constexpr float FAR_DISTANCE = 500.0f;
 
 extern const char helpText[];
+// Printed right after helpText: the keys it does not list.
+extern const char keysHelpText[];
+
+// The light marker's radius at the start view.
+constexpr float MARKER_RADIUS = 0.2f;
 
 // The camera: the scene's rotation about x and then y (degrees), its track and its zoom (scene units).
 struct Camera {
@@ -25,8 +32,16 @@ struct Camera {
     float panY = 0.0f;
     float zoom = 0.0f;
     // 1 until the framing key frames a scene; then the framed distance over the start one (always > 0).
-    // The near and far distances and the track and zoom steps are multiplied by it.
+    // The track and zoom steps, the light keys' step and the light marker are multiplied by it.
     float viewScale = 1.0f;
+    // Set by the framing key: from then on the scene turns about pivot (scene coordinates), which the
+    // track and zoom put in the middle of the view. Until then it turns about the origin.
+    bool framed = false;
+    float pivot[3] = {0.0f, 0.0f, 0.0f};
+    // The projection's near and far distances: the start ones until the framing key; then ones that
+    // hold every loaded mesh, set again at each load.
+    float nearDistance = NEAR_DISTANCE;
+    float farDistance = FAR_DISTANCE;
 };
 
 // The light: its position in scene coordinates, w 1 (a point light).
@@ -63,12 +78,13 @@ extern ViewerState state;
 
 // Makes module the mesh module that the callbacks drive. A module is bound before any callback runs,
 // with the operations that callback calls: display meshDraw (when an object is loaded), keyboard
-// meshSetLightPosition, the load key also meshLoad, meshSetMode and meshLoadTextures; meshBounds may be
-// null.
+// meshSetLightPosition, the load key also meshLoad, meshSetMode and meshLoadTextures; meshBounds and
+// meshSummary may be null.
 void bindMeshModule(const MeshModule& module);
 
-// Program entry: prints the help text, opens the window and runs the GLUT loop (never returns). module
-// provides the five operations; its meshBounds may be null.
+// Program entry: makes standard output unbuffered, prints the help texts, clears what the platform's
+// GLUT would misread, opens the window and runs the GLUT loop (never returns). module
+// provides the five operations; its meshBounds and meshSummary may be null.
 int runViewer(int argc, char** argv, const MeshModule& module);
 
 void initGL();
@@ -84,10 +100,29 @@ void mouseButton(int button, int buttonState, int x, int y);
 void mouseMotion(int x, int y);
 // The load key stores an id only while fewer than MAX_OBJECTS objects are loaded.
 void keyboard(unsigned char key, int x, int y);
+// A file chosen after the load key's callback has returned, from a chooser that cannot wait for the
+// user (a web page's picker: its chooseFile opens the picker and returns 0): loaded as a file chosen
+// during the key is, then the light passed on and the frame redrawn as after a key. Loads nothing
+// while MAX_OBJECTS objects are loaded.
+void loadFileChosenLater(const char* path);
 
-// The framing key (f or F, beyond the listed keys): keeps the rotation and sets zoom and track so that
-// the bounding sphere of every loaded mesh whose module tells its bounds fills most of the view, in
-// its middle; sets viewScale and the projection to match. Changes nothing when no bounds are known.
-void frameLoadedMeshes();
+// Why the framing key framed nothing, or FRAMED.
+enum FramingResult { FRAMED, NOTHING_LOADED, NO_BOUNDS_KNOWN, NO_FINITE_POSITION, TOO_LARGE, NO_WINDOW };
+
+// The framing key (f or F): keeps the rotation and sets zoom, track and pivot so that the bounding
+// sphere of every loaded mesh whose module tells its bounds fills most of the view, in its middle, and
+// the scene turns about its centre; puts the light above and in front of it; sets viewScale and the
+// projection to match. Changes nothing, and says why, when there is nothing it can frame.
+FramingResult frameLoadedMeshes();
+
+// The one line the framing key prints when it frames nothing (result is not FRAMED).
+const char* framingFailureText(FramingResult result);
+
+// The one line that says what the module made of the load of id from path: written into line
+// (size bytes, always zero-terminated). Pure formatting.
+void formatLoadSummary(const char* path, int id, const LoadSummary& summary, char* line, size_t size);
+
+// The escape key: ends the program with status 0.
+constexpr unsigned char ESCAPE_KEY = 27;
 
 }  // namespace viewer

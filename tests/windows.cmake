@@ -50,7 +50,7 @@ add_windows_test(shell_unit_tests
   SOURCES unit/chosen_path_test.cpp
   LIBRARIES polyvista_shell test_support)
 add_windows_test(reader_unit_tests
-  SOURCES unit/obj_numbers_test.cpp unit/obj_reader_test.cpp
+  SOURCES unit/obj_numbers_test.cpp unit/obj_reader_test.cpp unit/ear_clip_test.cpp
   LIBRARIES polyvista_readers test_support)
 target_compile_definitions(reader_unit_tests PRIVATE POLYVISTA_OBJSTAT="$<TARGET_FILE:objstat>")
 add_dependencies(reader_unit_tests objstat)

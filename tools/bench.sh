@@ -5,7 +5,8 @@
 #                                to back only), --only READERS, --phases, --markdown, --dir DIR
 #   tools/bench.sh weld [ARGS]   the weld and frame benchmark, weld_bench, with an X display (a private
 #                                Xvfb when DISPLAY is unset): --scale S, --runs N, --frames N,
-#                                --no-frames, --markdown, --dir DIR
+#                                --no-frames, --markdown, --dir DIR, --pause S (each timed weld after
+#                                S seconds of sleep)
 #   tools/bench.sh bump [ARGS]   the tangent-frame and bump-mapped pass benchmark, bump_bench, with an
 #                                X display as for weld: --scale S, --runs N, --frames N, --no-frames,
 #                                --markdown, --dir DIR

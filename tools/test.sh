@@ -6,7 +6,9 @@
 #     under Valgrind's memcheck (tools/memcheck.sh); warnings are errors in both builds;
 #  3. runs every fuzz target for 30 seconds (tools/fuzz.sh 30);
 #  4. builds the programs for Windows with MinGW-w64 and runs their tests and the end-to-end tests of the
-#     Windows programs under Wine (tools/windows/test.sh), or says why it cannot.
+#     Windows programs under Wine (tools/windows/test.sh), or says why it cannot;
+#  5. builds the site of the pages with emscripten and runs the GL layer's conformance test and the
+#     pages' tests in headless Chromium (tools/web/test.sh), or says why it cannot.
 # Each step starts with one "== N/M title ==" line; the builds print their output only when they
 # fail. The last line names what ran. Arguments go to the ctest of step 1 (tools/test.sh -R Weld),
 # and then only step 1 runs.
@@ -17,7 +19,7 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
 # The steps of a whole run, in order; step N "title" heads each.
-STEP_COUNT=4
+STEP_COUNT=5
 step() { echo "== $1/$STEP_COUNT $2 =="; }
 
 # Runs a command with its output in the file log, and shows that output only when it fails.
@@ -41,7 +43,7 @@ kept() {
 # The number of tests ctest ran, from its "... tests failed out of N" line in the log.
 ctest_count() { sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$1" | tail -n 1; }
 
-"$root/tools/setup.sh" run test bench
+"$root/tools/setup.sh" run test bench web
 summary=()
 
 step 1 "Debug build with sanitizers: build and every test"
@@ -78,6 +80,14 @@ if grep -q '^The Windows step was skipped' "$logs/windows"; then
 else
   windows_tests=$(sed -nE 's/.* tests failed out of ([0-9]+)$/\1/p' "$logs/windows" | awk '{ n += $1 } END { print n }')
   summary+=("$windows_tests Windows tests under Wine")
+fi
+
+step 5 "Web pages with emscripten: the GL layer's conformance and every page in headless Chromium"
+kept "$logs/web" "$root/tools/web/test.sh"
+if grep -q '^The web step was skipped' "$logs/web"; then
+  summary+=("no web tests (skipped)")
+else
+  summary+=("the GL conformance page and $(sed -nE 's/^ℹ pass ([0-9]+)$/\1/p' "$logs/web") page tests in headless Chromium")
 fi
 
 printf -v ran '%s, ' "${summary[@]}"

@@ -1,5 +1,6 @@
 // cmake --install into a temporary prefix: the programs, objstat and the sample assets land in bin and
-// share/polyvista, the stage pages with their pictures in share/doc/polyvista, and nothing else does;
+// share/polyvista, the documentation with every file its pages link to in share/doc/polyvista, laid
+// out as in the source tree so that every relative link works offline, and nothing else does;
 // the installed example_bumpmap, started in the installed assets folder, draws the brick wedge with the
 // installed textures.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -55,26 +57,47 @@ std::set<std::string> sampleAssets() {
     return names;
 }
 
-// The files of the source's docs/ that are installed: the stage pages, the pictures and the performance
-// page, as paths below share/doc/polyvista.
+const fs::path SOURCE_DIR = fs::path(POLYVISTA_ASSETS_DIR).parent_path();
+
+// The documentation that is installed whole: every file of the source's docs/, and the README, as
+// paths below share/doc/polyvista (the same as below the source tree).
 std::set<std::string> documentation() {
-    const fs::path docs = fs::path(POLYVISTA_ASSETS_DIR).parent_path() / "docs";
-    std::set<std::string> names = {"performance.md"};
-    for (const char* folder : {"stages", "images"}) {
-        for (const fs::directory_entry& entry : fs::directory_iterator(docs / folder)) {
-            const fs::path name = entry.path().filename();
-            if (name.extension() == ".md" || name.extension() == ".png") {
-                names.insert(std::string(folder) + "/" + name.string());
-            }
-        }
+    std::set<std::string> names = {"README.md"};
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(SOURCE_DIR / "docs")) {
+        if (!entry.is_directory()) names.insert(entry.path().lexically_relative(SOURCE_DIR).string());
     }
     return names;
 }
 
-TEST(Install, PutsTheProgramsObjstatTheSampleAssetsAndTheStagePagesInPlaceAndNothingElse) {
+// The relative links of a Markdown page: Markdown links and HTML images, outside fenced code blocks,
+// without their anchors; web and mail addresses left out.
+std::vector<std::string> relativeLinks(const std::string& page) {
+    std::string text = readFile(page);
+    text = std::regex_replace(text, std::regex("```[\\s\\S]*?```"), "");
+    const std::regex link(R"re(\]\(([^)#\s]+)[^)]*\)|src="([^"]+)")re");
+    std::vector<std::string> links;
+    for (std::sregex_iterator at(text.begin(), text.end(), link), end; at != end; ++at) {
+        const std::string target = (*at)[1].matched ? (*at)[1].str() : (*at)[2].str();
+        if (std::regex_search(target, std::regex("^[a-zA-Z][a-zA-Z0-9+.-]*:"))) continue;
+        links.push_back(target);
+    }
+    return links;
+}
+
+// Every installed page: the Markdown files below folder.
+std::vector<fs::path> pagesBelow(const fs::path& folder) {
+    std::vector<fs::path> pages;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() == ".md") pages.push_back(entry.path());
+    }
+    return pages;
+}
+
+TEST(Install, PutsTheProgramsObjstatTheSampleAssetsAndTheDocumentationInPlaceAndNothingElse) {
     const Installation installation;
     ASSERT_TRUE(installation.installed) << installation.output;
     const std::string& prefix = installation.prefix;
+    const fs::path docs = fs::path(prefix) / "share/doc/polyvista";
 
     std::set<std::string> programs, expected;
     for (const std::string& program : programNames()) programs.insert("bin/" + program);
@@ -84,8 +107,20 @@ TEST(Install, PutsTheProgramsObjstatTheSampleAssetsAndTheStagePagesInPlaceAndNot
     ASSERT_GE(samples.size(), 10u) << "the source's sample assets are not found";
     for (const std::string& name : samples) expected.insert("share/polyvista/" + name);
     const std::set<std::string> pages = documentation();
-    ASSERT_GE(pages.size(), 12u) << "the source's stage pages are not found";
+    ASSERT_GE(pages.size(), 13u) << "the source's stage pages are not found";
     for (const std::string& name : pages) expected.insert("share/doc/polyvista/" + name);
+    // Beside them, the files of the source tree that an installed page links to, and no others.
+    for (const fs::path& page : pagesBelow(docs)) {
+        for (const std::string& target : relativeLinks(page.string())) {
+            const fs::path installed = (page.parent_path() / target).lexically_normal();
+            const fs::path relative = installed.lexically_relative(docs);
+            const fs::path source = SOURCE_DIR / relative;
+            if (fs::is_regular_file(source)) expected.insert("share/doc/polyvista/" + relative.string());
+            if (fs::is_directory(source) && fs::is_regular_file(source / "README.md"))
+                expected.insert("share/doc/polyvista/" +
+                                (relative / "README.md").lexically_normal().string());
+        }
+    }
     EXPECT_EQ(filesBelow(prefix), expected);
 
     for (const std::string& program : programs) {
@@ -96,36 +131,38 @@ TEST(Install, PutsTheProgramsObjstatTheSampleAssetsAndTheStagePagesInPlaceAndNot
                           readFile(std::string(POLYVISTA_ASSETS_DIR) + "/" + name);
         EXPECT_TRUE(same) << name << " differs from the source's";
     }
+    for (const std::string& name : filesBelow(docs.string())) {
+        EXPECT_TRUE(readFile((docs / name).string()) == readFile((SOURCE_DIR / name).string()))
+            << name << " differs from the source's";
+    }
 }
 
-TEST(Install, EveryLinkOfAnInstalledStagePageToAPictureOrAPageReachesAnInstalledFile) {
+TEST(Install, EveryRelativeLinkOfEveryInstalledPageReachesAnInstalledFile) {
     const Installation installation;
     ASSERT_TRUE(installation.installed) << installation.output;
-    const fs::path stages = fs::path(installation.prefix) / "share/doc/polyvista/stages";
-    // Markdown links and HTML images; the links to the source files lead out of the pages' folders and
-    // into the source tree, which is not installed.
-    const std::regex link(R"re(\]\(([^)#\s]+)[^)]*\)|src="([^"]+)")re");
-    int checked = 0, pictures = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(stages)) {
-        const std::string text = readFile(entry.path().string());
-        for (std::sregex_iterator at(text.begin(), text.end(), link), end; at != end; ++at) {
-            const std::string target = (*at)[1].matched ? (*at)[1].str() : (*at)[2].str();
-            if (target.find("://") != std::string::npos || target.rfind("../../", 0) == 0) continue;
-            const fs::path file = (stages / target).lexically_normal();
-            const std::string extension = file.extension().string();
-            if (extension != ".md" && extension != ".png") continue;
-            EXPECT_TRUE(fs::is_regular_file(file)) << entry.path().filename() << " links to " << target;
+    const fs::path docs = fs::path(installation.prefix) / "share/doc/polyvista";
+    int checked = 0, pictures = 0, sources = 0;
+    const std::vector<fs::path> pages = pagesBelow(docs);
+    EXPECT_GE(pages.size(), 14u) << "the README, the stage pages and the pages they link to";
+    for (const fs::path& page : pages) {
+        for (const std::string& target : relativeLinks(page.string())) {
+            const fs::path file = (page.parent_path() / target).lexically_normal();
+            EXPECT_TRUE(fs::exists(file)) << page.lexically_relative(docs) << " links to " << target;
             ++checked;
-            if (extension == ".png") ++pictures;
+            if (file.extension() == ".png") ++pictures;
+            if (file.extension() == ".cpp") ++sources;
         }
     }
     EXPECT_GT(pictures, 5) << "the pages' pictures were not found among their links";
-    EXPECT_GT(checked, 20);
+    EXPECT_GT(sources, 20) << "the reading lists' sources were not found among their links";
+    EXPECT_GT(checked, 100);
 }
 
 // Starts example_bumpmap from programFolder in workingDirectory, loads brick_wedge.obj there through
-// the console prompt and returns the picture once it has settled; the program must say nothing wrong.
-Image wedgePicture(const std::string& programFolder, const std::string& workingDirectory) {
+// the console prompt and returns the picture once it has settled. The program must say nothing wrong,
+// except, while it still runs, that it cannot open the textures when texturesThere is false.
+Image wedgePicture(const std::string& programFolder, const std::string& workingDirectory,
+                   bool texturesThere = true) {
     XServer server;
     if (!startXServer(server)) {
         ADD_FAILURE() << "no X server";
@@ -144,7 +181,8 @@ Image wedgePicture(const std::string& programFolder, const std::string& workingD
     const Image picture = waitForSettledPicture(app, BACKGROUND, 20000, 30.0);
     EXPECT_GT(findBlob(picture, BACKGROUND).count, 20000) << "the wedge is not drawn";
     const std::string output = readStandardOutput(app);
-    EXPECT_EQ(output.find("[ERROR]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[ERROR]") == std::string::npos, texturesThere) << output;
+    EXPECT_EQ(output.find("[ERROR] Cannot open bump.tga") == std::string::npos, texturesThere) << output;
     EXPECT_EQ(readStandardError(app), "");
     EXPECT_TRUE(stopApp(app)) << "example_bumpmap ended early";
     return picture;
@@ -174,7 +212,7 @@ TEST(Install, TheInstalledBumpmapProgramFindsItsTexturesInItsWorkingDirectory) {
     writeFile(bare + "/brick_wedge.obj", readFile(prefix + "/share/polyvista/brick_wedge.obj"));
     {
         SCOPED_TRACE("the installed program in a folder without textures");
-        untextured = wedgePicture(prefix + "/bin", bare);
+        untextured = wedgePicture(prefix + "/bin", bare, false);
     }
     EXPECT_NE(pictureDifferences(installed, untextured), "") << "the textures were found elsewhere";
 }

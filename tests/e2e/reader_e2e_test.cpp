@@ -2,6 +2,7 @@
 // through the console prompt: where their meshes land on screen, how they are lit, and what each
 // stage leaves undrawn.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -409,6 +411,46 @@ TEST_P(ReadingProgram, SaysWhyAFileItWasGivenShowsNothing) {
                                  folder +
                                  "/base.tga: no OBJ content (no vertex, face, comment or other OBJ line)\n";
     EXPECT_EQ(standardErrorOfAtLeast(app, expected.size(), 20.0), expected);
+    EXPECT_TRUE(stopApp(app)) << GetParam() << " ended early";
+}
+
+// The peak resident memory of a running process, in bytes (VmHWM), or 0 when it cannot be read.
+double peakResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return 1024.0 * std::atof(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// A named pipe that no program writes and /dev/zero are refused at once, and the program answers the
+// next L; a large sparse file of no OBJ line says so within a little more memory than its size.
+TEST_P(ReadingProgram, RefusesWhatIsNoRegularFileAtOnceAndReadsALargeFileWithinItsSize) {
+    const std::string folder = makeTemporaryFolder();
+    const std::string pipe = folder + "/pipe.obj", sparse = folder + "/sparse.obj";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const double size = 256.0 * 1024 * 1024;
+    writeFile(sparse, "");
+    ASSERT_EQ(truncate(sparse.c_str(), off_t(size)), 0);
+    XServer server;
+    ASSERT_TRUE(startXServer(server));
+    App app;
+    ASSERT_TRUE(startApp(server, GetParam(), AppOptions(), app)) << readStandardError(app);
+    std::string expected = "[ERROR] Cannot read " + pipe + ": not a regular file\n";
+    load(app, pipe);
+    EXPECT_EQ(standardErrorOfAtLeast(app, expected.size(), 10.0), expected);
+    expected += "[ERROR] Cannot read /dev/zero: not a regular file\n";
+    load(app, "/dev/zero");
+    EXPECT_EQ(standardErrorOfAtLeast(app, expected.size(), 10.0), expected);
+    const double before = peakResidentBytes(app.pid);
+    expected += "[ERROR] " + sparse + ": no OBJ content (no vertex, face, comment or other OBJ line)\n";
+    load(app, sparse);
+    EXPECT_EQ(standardErrorOfAtLeast(app, expected.size(), 60.0), expected);
+    const double after = peakResidentBytes(app.pid);
+    ASSERT_GT(before, 0);
+    EXPECT_LT(after - before, 1.25 * size + 32e6)
+        << "the peak grew by " << (after - before) / size << " file sizes";
     EXPECT_TRUE(stopApp(app)) << GetParam() << " ended early";
 }
 

@@ -1,7 +1,7 @@
 // The Windows programs under Wine (tools/windows/wine.sh), each on a private X server and driven
 // through the real open-file dialog: every program's picture of tools/screenshots.sh against the one
-// its Linux program of this build makes, a cancelled dialog, and the extension check of the stages
-// with buffer objects on a GL without them. They need a Windows build, named by the environment
+// its Linux program of this build makes, a cancelled dialog and Escape, and the extension check of the
+// stages with buffer objects on a GL without them. They need a Windows build, named by the environment
 // variable POLYVISTA_WINDOWS_BUILD (tools/windows/test.sh sets it); without it they are skipped.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -149,7 +149,12 @@ TEST(WindowsDialog, CancelLoadsNothingAndTheProgramGoesOn) {
     const Image moved =
         waitForPicture(app, [&](const Image& image) { return !pictureDifferences(before, image).empty(); });
     EXPECT_GT(findBlob(moved, BACKGROUND).centreX, findBlob(before, BACKGROUND).centreX + 5);
-    EXPECT_TRUE(stopApp(app)) << "the program ended";
+    // Escape in the program's window ends it, with status 0.
+    ASSERT_TRUE(keys(app, {"Escape"}));
+    int status = -1;
+    ASSERT_TRUE(waitForExit(app, 30.0, status)) << "still running after Escape";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    // Nothing on standard error, freeglut's display warning included: the program clears DISPLAY.
     EXPECT_EQ(readStandardError(app), "");
 }
 

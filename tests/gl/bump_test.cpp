@@ -380,9 +380,20 @@ TEST_F(TangentStages, ATextureFileThatCannotBeReadLeavesItsTextureAndTheOtherIsS
     testing::internal::CaptureStdout();
     BUMPMAP.module->meshLoadTextures(id, refused.c_str(), missing.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[ERROR] The file " + refused + " contains no image data\n" + cannotOpen);
+              "[ERROR] The file " + refused + " contains no image data (image type 0)\n" + cannotOpen);
     EXPECT_EQ(object->bumpTexture, 0u);
     EXPECT_NE(object->baseTexture, 0u);
+    // A picture of no pixels is refused too, saying why, and the texture stays as a missing one does.
+    std::string header(18, '\0');
+    header[2] = 2, header[14] = 2, header[16] = 24;  // true-colour, 0 x 2 pixels of 24 bits
+    const std::string empty = writeFixture(header, ".tga");
+    const int third = loadAs(BUMPMAP, SQUARE, RENDER_BUFFER_OBJECTS);
+    testing::internal::CaptureStdout();
+    BUMPMAP.module->meshLoadTextures(third, empty.c_str(), base.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[ERROR] The file " + empty + " has no pixels: it is 0 x 2\n");
+    EXPECT_EQ(bumpmap_mesh::findMeshObject(third)->bumpTexture, 0u);
+    EXPECT_NE(bumpmap_mesh::findMeshObject(third)->baseTexture, 0u);
     testing::internal::CaptureStdout();
     const int other = loadAs(BUMPMAP, SQUARE, RENDER_BUFFER_OBJECTS);
     BUMPMAP.module->meshLoadTextures(other, missing.c_str(), missing.c_str());

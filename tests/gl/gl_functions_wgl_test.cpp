@@ -10,6 +10,7 @@
 
 #include "render/gl_entry_points.h"
 #include "shell/gl_functions.h"
+#include "shell/window_system.h"
 
 namespace {
 
@@ -59,9 +60,11 @@ TEST(WglExtensionCheck, SetsTheEntryPointsOrEndsWithItsMessage) {
 
 }  // namespace
 
-// A GLUT window for the current GL context, in this process and in every child of a death test.
+// A GLUT window for the current GL context, in this process and in every child of a death test; GLUT
+// starts as the programs start it.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    prepareWindowSystem();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH | GLUT_RGB);
     glutInitWindowSize(64, 64);

@@ -136,10 +136,10 @@ bool recordBounds(int id, float centre[3], float* radius) {
 
 // The module without the optional bounds, and with them.
 const MeshModule recordingModule = {
-    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, nullptr,
+    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, nullptr, nullptr,
 };
 const MeshModule boundedModule = {
-    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, recordBounds,
+    recordLoad, recordSetMode, recordLoadTextures, recordDraw, recordLightPosition, recordBounds, nullptr,
 };
 
 // --- GL read-back helpers. ------------------------------------------------------------------------
@@ -229,7 +229,7 @@ class ViewerGL : public ::testing::Test {
         ASSERT_TRUE(windowCreated) << "these tests need an X server named by DISPLAY";
         recorder = Recorder();
         viewer::bindMeshModule(recordingModule);
-        viewer::state.camera.viewScale = 1.0f;  // as at the start, before any framing
+        viewer::state.camera = startState.camera;  // as at the start, before any framing
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -630,6 +630,32 @@ TEST_F(ViewerGL, LoadKeyStopsAskingOnceTwentyObjectsAreLoaded) {
     free(line);
 }
 
+TEST_F(ViewerGL, AFileChosenAfterTheKeyLoadsAsDuringItUpToTwentyObjects) {
+    setLight(1.0f, 2.0f, 3.0f);
+    setObjects({11});
+    recorder.loadResults = {4, 0};
+
+    viewer::loadFileChosenLater("/picked/a.obj");
+    viewer::loadFileChosenLater("/picked/b.obj");
+
+    const std::string light = "light 1.00 2.00 3.00";
+    const std::vector<std::string> expected = {
+        "load /picked/a.obj", "mode 4 3", "textures 4 bump.tga base.tga", light,
+        "load /picked/b.obj", light,  // id 0: no slot
+    };
+    EXPECT_EQ(recorder.calls, expected);
+    EXPECT_EQ(loadedObjects(), (std::vector<int>{11, 4}));
+
+    // With twenty loaded (say, two pickers answered after one slot was left) nothing more loads.
+    std::vector<int> twenty;
+    for (int id = 1; id <= 20; ++id) twenty.push_back(id);
+    setObjects(twenty);
+    recorder = Recorder();
+    viewer::loadFileChosenLater("/picked/c.obj");
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{light});
+    EXPECT_EQ(loadedObjects(), twenty);
+}
+
 // --- The framing key.
 // -----------------------------------------------------------------------------------------------
 
@@ -663,15 +689,22 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
 
         viewer::keyboard(key, 0, 0);
 
+        // The light goes above and in front of the framed meshes, and the module learns of it.
+        float light[3];
+        framedLightPosition(expected, start.rotationX, start.rotationY, light);
         EXPECT_EQ(recorder.calls,
-                  (std::vector<std::string>{"bounds 3", "bounds 7", "bounds 5", "light 1.00 2.00 3.00"}));
+                  (std::vector<std::string>{"bounds 3", "bounds 7", "bounds 5",
+                                            format("light %.2f %.2f %.2f", light[0], light[1], light[2])}));
         EXPECT_EQ(viewer::state.camera.rotationX, start.rotationX);
         EXPECT_EQ(viewer::state.camera.rotationY, start.rotationY);
         EXPECT_FLOAT_EQ(viewer::state.camera.panX, expected.panX);
         EXPECT_FLOAT_EQ(viewer::state.camera.panY, expected.panY);
         EXPECT_FLOAT_EQ(viewer::state.camera.zoom, expected.zoom);
         EXPECT_FLOAT_EQ(viewer::state.camera.viewScale, expected.viewScale);
-        expectVector4(viewer::state.light.position, 1.0f, 2.0f, 3.0f, 1.0f);
+        EXPECT_TRUE(viewer::state.camera.framed);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(viewer::state.camera.pivot[axis], expected.pivot[axis]);
+        expectVector4(viewer::state.light.position, light[0], light[1], light[2], 1.0f);
         // The projection follows at once: the near and far distances grow with the framed distance.
         double nearDistance = 0, farDistance = 0;
         projectionDistances(nearDistance, farDistance);
@@ -704,6 +737,15 @@ TEST_F(ViewerGL, FrameKeyFramesEveryLoadedMeshKeepingTheRotation) {
                 1e-4 * expected.viewScale);
     viewer::state.mouse.trackButtonDown = false;
     viewer::state.mouse.leftButtonDown = false;
+
+    // The light keys step as much larger too.
+    const float before[3] = {viewer::state.light.position[0], viewer::state.light.position[1],
+                             viewer::state.light.position[2]};
+    for (unsigned char key : {'d', 'd', 'q', 's'}) viewer::keyboard(key, 0, 0);
+    const float step = 0.2f * expected.viewScale;
+    EXPECT_NEAR(viewer::state.light.position[0], before[0] + 2 * step, 1e-3 * step);
+    EXPECT_NEAR(viewer::state.light.position[1], before[1] + step, 1e-3 * step);
+    EXPECT_NEAR(viewer::state.light.position[2], before[2] - step, 1e-3 * step);
 }
 
 TEST_F(ViewerGL, FrameKeyChangesNothingWithoutBounds) {

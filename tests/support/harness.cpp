@@ -454,6 +454,8 @@ void modelviewMatrix(const CameraModel& camera, double out[16]) {
     multiply(out, step, out);
     rotation(camera.rotationY, 0, 1, 0, step);
     multiply(out, step, out);
+    translation(-camera.pivot[0], -camera.pivot[1], -camera.pivot[2], step);
+    multiply(out, step, out);
 }
 
 void projectionMatrix(int width, int height, double out[16]) {

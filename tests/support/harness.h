@@ -130,6 +130,7 @@ PrimaryPixels countPrimaryPixels(const Image& image);
 struct CameraModel {
     double rotationX = 0.001, rotationY = 0.001;
     double panX = 0, panY = 0, zoom = 0;
+    double pivot[3] = {0, 0, 0};  // the point the scene turns about (the framing key's)
 };
 // Column-major 4x4 matrices as glGetDoublev returns them.
 void modelviewMatrix(const CameraModel& camera, double out[16]);

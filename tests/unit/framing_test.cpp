@@ -23,11 +23,6 @@ double distance(const float a[3], const float b[3]) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-double distance3(const float p[3]) {
-    const float origin[3] = {0, 0, 0};
-    return distance(p, origin);
-}
-
 bool isFinitePoint(const float* p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
@@ -136,6 +131,57 @@ void eyeSpaceCentre(const CameraModel& camera, const float centre[3], double out
     }
 }
 
+// The camera of a framing under a rotation, as the test's model has it.
+CameraModel framedCamera(const CameraFraming& framing, float rotationX, float rotationY) {
+    CameraModel camera;
+    camera.rotationX = rotationX;
+    camera.rotationY = rotationY;
+    camera.panX = framing.panX;
+    camera.panY = framing.panY;
+    camera.zoom = framing.zoom;
+    for (int axis = 0; axis < 3; ++axis) camera.pivot[axis] = framing.pivot[axis];
+    return camera;
+}
+
+// The viewer's camera record for a framing.
+viewer::Camera viewerCamera(const CameraFraming& framing, float rotationX, float rotationY) {
+    viewer::Camera camera;
+    camera.rotationX = rotationX;
+    camera.rotationY = rotationY;
+    camera.panX = framing.panX;
+    camera.panY = framing.panY;
+    camera.zoom = framing.zoom;
+    camera.viewScale = framing.viewScale;
+    camera.framed = true;
+    for (int axis = 0; axis < 3; ++axis) camera.pivot[axis] = framing.pivot[axis];
+    return camera;
+}
+
+// The half angle of the view across the window's shorter side, as a tangent.
+double halfShorterSide(int width, int height) {
+    const double halfHeight = std::tan(22.5 * M_PI / 180.0);
+    return width < height ? halfHeight * width / height : halfHeight;
+}
+
+// How much of the shorter side the outline of a sphere of radius at eye-space point covers.
+double fillOf(const double eye[3], double radius, int width, int height) {
+    const double distance = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+    return std::tan(std::asin(std::fmin(1.0, radius / distance))) / halfShorterSide(width, height);
+}
+
+struct View {
+    float rotationX, rotationY;
+    int width, height;
+};
+const View VIEWS[] = {
+    {0.001f, 0.001f, 640, 480}, {40, 30, 640, 480}, {-75, 200, 480, 640}, {10, -10, 300, 1}};
+
+std::string nameOf(const char* sphere, const View& v) {
+    return std::string(sphere) + ", rotation " + std::to_string(v.rotationX) + " " +
+           std::to_string(v.rotationY) + ", window " + std::to_string(v.width) + " x " +
+           std::to_string(v.height);
+}
+
 TEST(FrameSphere, PutsTheSphereInTheMiddleCoveringMostOfTheShorterSide) {
     struct Sphere {
         const char* name;
@@ -143,52 +189,125 @@ TEST(FrameSphere, PutsTheSphereInTheMiddleCoveringMostOfTheShorterSide) {
         float radius;
     };
     const Sphere spheres[] = {
-        {"tiny scan", {0.01f, 0.02f, 0}, 0.075f}, {"huge bust", {0, 0, 0}, 250},
-        {"figure on its origin", {0, 50, 0}, 50}, {"far off to the side", {-300, 20, 400}, 3},
+        {"tiny scan", {0.01f, 0.02f, 0}, 0.075f},
+        {"huge bust", {0, 0, 0}, 250},
+        {"figure on its origin", {0, 50, 0}, 50},
+        {"far off to the side", {-300, 20, 400}, 3},
+        {"a small cube 363 units out", {-210, 120, 270}, 0.13f},
+        {"a millimetre at the origin", {0, 0, 0}, 0.0005f},
+        {"a millimetre 10,000 units out", {0, 0, 10000}, 0.0005f},
+        {"10,000 units across, 10,000 out", {-5770, 5770, 5770}, 5000},
         {"a single point", {2, 3, 4}, 0},
     };
-    struct View {
-        float rotationX, rotationY;
-        int width, height;
-    };
-    const View views[] = {
-        {0.001f, 0.001f, 640, 480}, {40, 30, 640, 480}, {-75, 200, 480, 640}, {10, -10, 300, 1}};
     for (const Sphere& s : spheres) {
-        for (const View& v : views) {
-            SCOPED_TRACE(std::string(s.name) + ", rotation " + std::to_string(v.rotationX) + " " +
-                         std::to_string(v.rotationY) + ", window " + std::to_string(v.width) + " x " +
-                         std::to_string(v.height));
+        for (const View& v : VIEWS) {
+            SCOPED_TRACE(nameOf(s.name, v));
             BoundingSphere sphere;
             for (int axis = 0; axis < 3; ++axis) sphere.centre[axis] = s.centre[axis];
             sphere.radius = s.radius;
             CameraFraming framing;
             ASSERT_TRUE(frameSphere(sphere, v.rotationX, v.rotationY, double(v.width) / v.height, &framing));
 
-            const CameraModel camera = {v.rotationX, v.rotationY, framing.panX, framing.panY, framing.zoom};
             double eye[3];
-            eyeSpaceCentre(camera, sphere.centre, eye);
+            eyeSpaceCentre(framedCamera(framing, v.rotationX, v.rotationY), sphere.centre, eye);
             const double distance = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
             // On the line of sight, in front of the eye.
             EXPECT_LT(eye[2], 0.0);
             EXPECT_NEAR(eye[0] / distance, 0.0, 1e-4);
             EXPECT_NEAR(eye[1] / distance, 0.0, 1e-4);
-            // The outline's half angle against the half angle of the view across the shorter side.
-            // A point is framed as a sphere of a radius in proportion to its distance from the origin.
-            const double fromOrigin = distance3(sphere.centre);
-            const double radius = std::fmax(s.radius, 1e-3 * (fromOrigin + 1));
-            const double outline = std::tan(std::asin(std::fmin(1.0, radius / distance)));
-            const double halfHeight = std::tan(22.5 * M_PI / 180.0);
-            const double halfShorter = v.width < v.height ? halfHeight * v.width / v.height : halfHeight;
-            EXPECT_NEAR(outline / halfShorter, FRAMED_FILL, 0.01);
-            // The near plane in front of the sphere, the far plane behind it.
-            EXPECT_LT(0.01f * framing.viewScale, distance - radius);
-            EXPECT_GT(500.0f * framing.viewScale, distance + radius);
+            // The outline against the view across the shorter side: the framed radius covers
+            // FRAMED_FILL of it, and the sphere itself at least 40%, however small and far out it is.
+            // A single point is framed as the least sphere floats can place steadily.
+            EXPECT_NEAR(fillOf(eye, framing.framedRadius, v.width, v.height), FRAMED_FILL, 0.02);
+            if (s.radius > 0) {
+                EXPECT_GE(fillOf(eye, s.radius, v.width, v.height), 0.4);
+                EXPECT_LE(fillOf(eye, s.radius, v.width, v.height), 0.95);
+            } else {
+                EXPECT_GT(framing.framedRadius, 0.0f);
+                EXPECT_LT(framing.framedRadius, 1e-3f);
+            }
+            // The planes around it.
+            float nearDistance = 0, farDistance = 0;
+            const viewer::Camera camera = viewerCamera(framing, v.rotationX, v.rotationY);
+            ASSERT_TRUE(viewPlanesHolding(camera, &sphere, 1, &nearDistance, &farDistance));
+            EXPECT_LT(nearDistance, distance - framing.framedRadius);
+            EXPECT_GT(farDistance, distance + framing.framedRadius);
         }
     }
 }
 
+TEST(FrameSphere, TurningAfterwardsKeepsTheCentreInTheMiddle) {
+    // A figure standing on its origin, framed once; later drags change only the rotation.
+    BoundingSphere sphere{{-2.5f, 1.2f, 4.1f}, 1.0f};
+    CameraFraming framing;
+    ASSERT_TRUE(frameSphere(sphere, 20, -30, 640.0 / 480.0, &framing));
+    for (const float turn : {0.0f, 30.0f, 90.0f, 180.0f, -135.0f}) {
+        SCOPED_TRACE(turn);
+        double eye[3];
+        eyeSpaceCentre(framedCamera(framing, 20 + turn, -30 + 2 * turn), sphere.centre, eye);
+        const double distance = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
+        EXPECT_NEAR(eye[0] / distance, 0.0, 1e-4);
+        EXPECT_NEAR(eye[1] / distance, 0.0, 1e-4);
+        EXPECT_NEAR(fillOf(eye, sphere.radius, 640, 480), FRAMED_FILL, 0.02);
+    }
+}
+
+TEST(FramedLight, SitsAboveAndInFrontOfTheSphereOutsideItAndInView) {
+    const BoundingSphere spheres[] = {{{0.01f, 0.02f, 0}, 0.075f}, {{0, 0, 0}, 250}, {{-300, 20, 400}, 3}};
+    for (const BoundingSphere& sphere : spheres) {
+        for (const View& v : VIEWS) {
+            SCOPED_TRACE(nameOf(std::to_string(sphere.radius).c_str(), v));
+            CameraFraming framing;
+            ASSERT_TRUE(frameSphere(sphere, v.rotationX, v.rotationY, double(v.width) / v.height, &framing));
+            float light[3];
+            framedLightPosition(framing, v.rotationX, v.rotationY, light);
+            // Outside the sphere, at a distance in proportion to it.
+            const double fromCentre = distance(light, sphere.centre);
+            EXPECT_GT(fromCentre, 2.0 * sphere.radius);
+            EXPECT_LT(fromCentre, 3.5 * sphere.radius);
+            // In eye space: nearer the eye than the centre, above it, and inside the view.
+            const CameraModel camera = framedCamera(framing, v.rotationX, v.rotationY);
+            double eyeLight[3], eyeCentre[3];
+            eyeSpaceCentre(camera, light, eyeLight);
+            eyeSpaceCentre(camera, sphere.centre, eyeCentre);
+            EXPECT_GT(eyeLight[2], eyeCentre[2]) << "in front";
+            EXPECT_GT(eyeLight[1], eyeCentre[1] + 0.3 * sphere.radius) << "above";
+            EXPECT_LT(eyeLight[2], 0.0);
+            EXPECT_LT(std::fabs(eyeLight[1] / eyeLight[2]), 0.95 * std::tan(22.5 * M_PI / 180.0))
+                << "in view";
+            EXPECT_LT(std::fabs(eyeLight[0] / eyeLight[2]), 1e-3);
+        }
+    }
+}
+
+TEST(ViewPlanes, HoldEveryMeshInFrontOfTheEye) {
+    // A tiny mesh framed, then meshes elsewhere: each that lies wholly in front of the eye lies
+    // between the planes, however far out.
+    const BoundingSphere tiny{{0, 0, 20}, 0.075f};
+    CameraFraming framing;
+    ASSERT_TRUE(frameSphere(tiny, 0.001f, 0.001f, 640.0 / 480.0, &framing));
+    const viewer::Camera camera = viewerCamera(framing, 0.001f, 0.001f);
+    const BoundingSphere others[] = {{{0, 0, 0}, 5}, {{14, 0, -30}, 2}, {{0, 0, -10000}, 3000}};
+    BoundingSphere all[4] = {tiny, others[0], others[1], others[2]};
+    float nearDistance = 0, farDistance = 0;
+    ASSERT_TRUE(viewPlanesHolding(camera, all, 4, &nearDistance, &farDistance));
+    CameraModel model = framedCamera(framing, 0.001f, 0.001f);
+    for (const BoundingSphere& sphere : all) {
+        double eye[3];
+        eyeSpaceCentre(model, sphere.centre, eye);
+        const double depth = -eye[2];
+        SCOPED_TRACE(depth);
+        EXPECT_LT(nearDistance, depth - sphere.radius);
+        EXPECT_GT(farDistance, depth + sphere.radius);
+    }
+    // With the tiny one alone the planes are those of the start view, scaled.
+    ASSERT_TRUE(viewPlanesHolding(camera, &tiny, 1, &nearDistance, &farDistance));
+    EXPECT_FLOAT_EQ(nearDistance, 0.01f * framing.viewScale);
+    EXPECT_FLOAT_EQ(farDistance, 500.0f * framing.viewScale);
+}
+
 TEST(FrameSphere, RefusesWhatWouldMakeTheCameraNonFinite) {
-    CameraFraming framing = {1, 2, 3, 4};
+    CameraFraming framing = {1, 2, 3, 4, {5, 6, 7}, 8};
     BoundingSphere huge;
     huge.radius = FLT_MAX;
     BoundingSphere ordinary;

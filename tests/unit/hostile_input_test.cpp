@@ -169,7 +169,11 @@ std::vector<ObjCase> objCases() {
         {"50,000 face lines of no corner",
          FULL + repeat("f \n", 50000),
          4,
-         {{0, 50000}, {50000, 0}, {0, 50000}, {0, 50000}, 0}},
+         {{0, 50000}, {0, 50000}, {0, 50000}, {0, 50000}, 0}},
+        {"50,000 bare f lines",
+         FULL + repeat("f\n", 50000),
+         4,
+         {{0, 50000}, {0, 50000}, {0, 50000}, {0, 50000}, 0}},
         {"50,000 vertex lines of no number", repeat("v \n", 50000), 50000, NO_FACE, {0, 0, 0, 0, 0, 0}},
         {"no line end at the end", QUAD + "f 1 2 3", 4, ONE_OF_POSITIONS},
         {"a vertex line at the end without a line end",
@@ -181,19 +185,19 @@ std::vector<ObjCase> objCases() {
         // The start of a keyword as the last bytes, no line end after them.
         {"a blank at the end", QUAD + "f 1 2 3\n ", 4, ONE_OF_POSITIONS},
         {"a tab at the end", QUAD + "f 1 2 3\n\t", 4, ONE_OF_POSITIONS},
-        {"f at the end", QUAD + "f 1 2 3\nf", 4, ONE_OF_POSITIONS},
+        {"f at the end", QUAD + "f 1 2 3\nf", 4, {{0, 2}, {1, 1}, {1, 1}, {1, 1}, 3}},
         {"v at the end", QUAD + "f 1 2 3\n  v", 4, ONE_OF_POSITIONS},
         {"vn at the end", QUAD + "f 1 2 3\nvn", 4, ONE_OF_POSITIONS},
         // A file of 64 KiB or more is read into a buffer of its size and the zero, and little more.
         {"a blank at the end of 64 KiB", QUAD + "f 1 2 3\n" + repeat("# a comment\n", 6000) + " ", 4,
          ONE_OF_POSITIONS},
         {"carriage returns alone end no line", "v 1 2 3\rv 4 5 6\rf 1 1 1\r", 1, NO_FACE, {1, 2, 3}},
-        // A NUL ends what the parsers see of its line: a face of three corners, one of two (which only
-        // the polygon reader keeps), a line that starts with one is no face, "v\0" no vertex line.
+        // A NUL ends what the parsers see of its line: a face of three corners, one of two (which every
+        // reader leaves out), a line that starts with one is no face, "v\0" no vertex line.
         {"NUL bytes inside lines",
          QUAD + "v 5\0 6 7\nf 1 2 3\0 4\nf 1 2\0 3\n\0f 1 2 3\nv\0 1 2 3\n"s,
          5,
-         {{0, 2}, {2, 0}, {1, 1}, {1, 1}, 5},
+         {{0, 2}, {1, 1}, {1, 1}, {1, 1}, 3},
          {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 5, 0, 0}},
         // Missing components are 0, even a whole normal, which then has no length.
         {"vertex lines with no numbers",
@@ -491,7 +495,8 @@ std::vector<TgaCase> tgaCases() {
     const std::string header = " is too short for a TGA header\n";
     const std::string map = " ends inside its color map\n";
     const std::string huge = " is too short for its 65535 x 65535 pixels\n";
-    const std::string pastTheImage = " has a run-length packet that runs past the end of the image\n";
+    const std::string runPastTheImage = " has a run-length packet that runs past the end of the image\n";
+    const std::string rawPastTheImage = " has a raw packet that runs past the end of the image\n";
     const std::string pastTheFile = " ends before its last pixel\n";
     const std::string beyond2 = " has a color map index beyond its 2 color map entries\n";
     const std::string beyond0 = " has a color map index beyond its 0 color map entries\n";
@@ -508,8 +513,8 @@ std::vector<TgaCase> tgaCases() {
         {"65535 x 65535 colour-mapped", mappedFile(1, 24, 2, map2, 65535, 65535, {0, 1}), huge},
         {"65535 x 65535 run-length colour-mapped", mappedFile(9, 32, 2, Bytes(8, 0), 65535, 65535, {255, 1}),
          huge},
-        {"a run past the image end", trueColourFile(10, 8, 2, 1, {130, 5}), pastTheImage},
-        {"a raw packet past the image end", trueColourFile(10, 8, 2, 1, {2, 5, 6, 7}), pastTheImage},
+        {"a run past the image end", trueColourFile(10, 8, 2, 1, {130, 5}), runPastTheImage},
+        {"a raw packet past the image end", trueColourFile(10, 8, 2, 1, {2, 5, 6, 7}), rawPastTheImage},
         {"a run past the file end", trueColourFile(10, 24, 4, 1, {0, 1, 2, 3, 129, 4}), pastTheFile},
         {"a raw packet past the file end", trueColourFile(10, 8, 3, 1, {2, 1}), pastTheFile},
         {"a packet's header past the file end", trueColourFile(10, 8, 3, 1, {0, 1, 0, 2}), pastTheFile},
@@ -551,7 +556,9 @@ std::vector<TgaCase> tgaCases() {
          " has 64-bit pixels, which are unsupported\n"},
         {"a file that ends mid-row", trueColourFile(2, 24, 2, 2, cut(picture, 7)), midRow},
         {"a colour-mapped file that ends mid-row", mappedFile(1, 24, 2, map2, 2, 2, {0, 1, 0}), midRow},
-        {"a picture of width 0", trueColourFile(2, 24, 0, 2, {}), "", {0, 2, 3, {}}},
+        {"a picture of width 0", trueColourFile(2, 24, 0, 2, {}), " has no pixels: it is 0 x 2\n"},
+        {"a run-length picture of height 0", trueColourFile(10, 24, 3, 0, {}),
+         " has no pixels: it is 3 x 0\n"},
         {"8,192 runs of 128 colour-mapped pixels",
          mappedFile(9, 32, 1, {1, 2, 3, 4}, 2048, 512, runs),
          "",
@@ -574,6 +581,7 @@ std::vector<TgaCase> tgaCases() {
                     " contains compressed color map data which is un-supported (4pass quad tree process)\n";
                 break;
         }
+        refusal.insert(refusal.size() - 1, " (image type " + std::to_string(type) + ")");
         cases.push_back(
             {"image type " + std::to_string(type), trueColourFile(type, 24, 2, 2, picture), refusal});
     }

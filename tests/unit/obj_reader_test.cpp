@@ -2,21 +2,28 @@
 // loading from files, and objstat.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/file_bytes.h"
+#include "core/obj_diagnosis.h"
 #include "core/obj_lines.h"
 #include "readers/obj_load.h"
 #include "readers/obj_readers.h"
+#include "support/heap_meter.h"
 #include "support/random_numbers.h"
 #include "support/test_files.h"
+#include "support/tga_files.h"
 
 namespace {
 
@@ -183,14 +190,17 @@ TEST(ObjLines, KeywordsAreReadNoFurtherThanTheZeroEndingTheLine) {
     const struct {
         const char* line;
         LineKind kind;
-    } lines[] = {{"", LINE_OTHER},   {"v", LINE_OTHER},      {"f", LINE_OTHER},   {" ", LINE_OTHER},
-                 {"vn", LINE_OTHER}, {"v\t", LINE_POSITION}, {"\tf ", LINE_FACE}, {"vt ", LINE_TEXCOORD}};
+    } lines[] = {{"", LINE_OTHER},   {"v", LINE_OTHER},      {"f", LINE_FACE},    {" ", LINE_OTHER},
+                 {"vn", LINE_OTHER}, {"v\t", LINE_POSITION}, {"\tf ", LINE_FACE}, {"vt ", LINE_TEXCOORD},
+                 {" f", LINE_FACE},  {"fo", LINE_OTHER}};
     for (const auto& c : lines) {
         const size_t size = strlen(c.line) + 1;
         char* line = static_cast<char*>(malloc(size));
         memcpy(line, c.line, size);
         char* rest = nullptr;
         EXPECT_EQ(lineKind(line, &rest), c.kind) << testing::PrintToString(c.line);
+        // The rest of a line is never past its zero.
+        EXPECT_LE(rest, line + size - 1) << testing::PrintToString(c.line);
         free(line);
     }
     for (const char* text : {"f", "v", " ", "\n", "v 1 2 3\n\n", "f 1 2 3\r\n\\"}) {
@@ -421,7 +431,6 @@ TEST(PolygonsReader, FacesOfAnySizeInTheFormOfTheMeshesKinds) {
         {"one slash a corner", positions + "vt 0 0\nf 1/1 2/1 3/1 4/1\n", {0, 1, 2, 3}, {}, {0, 0, 0, 0}},
         {"tabs and blanks", positions + "vn 0 0 1\nf\t1//1 \t 2//1    3//1   \n", {0, 1, 2}, {0, 0, 0}, {}},
         {"positions only", positions + "f 1 2 3 4\n", {0, 1, 2, 3}, {}, {}},
-        {"no corners", positions + "f \n", {}, {}, {}},
     };
     for (const Case& c : cases) {
         ReadPolygons read(c.text);
@@ -553,16 +562,16 @@ TEST(FanReaders, LeaveOutInvalidFacesAndCloseTheGap) {
         "f a b c\n"            // no numbers
         "f / // /1/1\n"
         "f 1 2\n"  // too few corners for a triangle
-        "f\n"
+        "f\n"      // none
         "f 4 3 2 1\n";
     Read read(text, readTokensPass);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(allCorners(read.mesh), (std::vector<std::string>{"0/0/0 1/0/0 2/0/0", "3/0/0 2/0/0 1/0/0",
                                                                "0/0/0 2/0/0 3/0/0", "3/0/0 1/0/0 0/0/0"}));
-    EXPECT_EQ(read.report.skippedFaces, 9u);  // "f" without a blank is no face line
+    EXPECT_EQ(read.report.skippedFaces, 10u);
     EXPECT_EQ(read.report.skippedFor[FACE_NO_SUCH_VERTEX], 6u);
     EXPECT_EQ(read.report.skippedFor[FACE_NOT_A_NUMBER], 2u);
-    EXPECT_EQ(read.report.skippedFor[FACE_FEW_CORNERS], 1u);
+    EXPECT_EQ(read.report.skippedFor[FACE_FEW_CORNERS], 2u);
 }
 
 TEST(TokensReader, NumbersOfAKindTheMeshLacksAreNeverUsed) {
@@ -774,8 +783,8 @@ TEST(LoadObjFile, EveryReaderNamesWhyItLeftFacesOut) {
         {"texcoords but no normals", positionsOnly + "vt 0 0\nf 1/1 2/1 3/1\n", "1 face" + noVn, "", "", ""},
         {"normals but no texcoords", positionsOnly + "vn 0 0 1\nf 1//1 2//1 3//1\n", "1 face" + noVn, "", "",
          ""},
-        {"two corners and none", FIVE_OF_EACH + "f 1/1/1 2/2/2\nf \n", "2 faces" + few, "", "2 faces" + few,
-         "2 faces" + few},
+        {"two corners, none and a bare f", FIVE_OF_EACH + "f 1/1/1 2/2/2\nf \nf\n", "3 faces" + few,
+         "3 faces" + few, "3 faces" + few, "3 faces" + few},
         // Both too few and in another form: the triangle and token readers count the corners first.
         {"two positions alone", FIVE_OF_EACH + "f 1 2\n", "1 face" + few, "1 face" + form, "1 face" + form,
          "1 face" + few},
@@ -795,7 +804,7 @@ TEST(LoadObjFile, EveryReaderNamesWhyItLeftFacesOut) {
          FIVE_OF_EACH + "f 1/1/1 2/2/2\nf 1/1/1 2/2/2 9/9/9\nf 1/1/1 2/2/2 9/1/1\nf x/1/1 2/2/2 3/3/3\n"
                         "f 1//1 2//2 3//3\nf 1/1/1 2/2/2 3/3/3\n",
          "5 faces: 1" + few + ", 1" + form + ", 2" + vertex + ", 1" + number,
-         "4 faces: 1" + form + ", 2" + vertex + ", 1" + number,
+         "5 faces: 1" + few + ", 1" + form + ", 2" + vertex + ", 1" + number,
          "5 faces: 1" + few + ", 1" + form + ", 2" + vertex + ", 1" + number,
          "4 faces: 1" + few + ", 2" + vertex + ", 1" + number},
     };
@@ -850,26 +859,22 @@ TEST(LoadObjFile, EveryReaderSkipsAByteOrderMark) {
     }
 }
 
-// The file is read once: a named pipe, which gives its bytes only once, loads whole.
-TEST(LoadObjFile, ReadsTheFileOnceForBothPasses) {
+// What is no regular file is refused before a byte of it is read, at once: a named pipe that no
+// program writes would block the reading for good, /dev/zero would never end.
+TEST(LoadObjFile, EveryReaderRefusesWhatIsNoRegularFileAtOnce) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows has no named pipes in the file system";
+    GTEST_SKIP() << "the Windows build's refusal of NUL is tested in windows_files_test";
 #else
     const std::string pipePath = makeTemporaryFolder() + "/pipe.obj";
     ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-    std::thread writer([&] {
-        FILE* pipe = fopen(pipePath.c_str(), "w");
-        if (!pipe) return;
-        for (int i = 0; i < 20000; ++i) fprintf(pipe, "v %d 0 0\n", i);
-        fprintf(pipe, "f 1 2 3\nf -1 -2 -3\n");
-        fclose(pipe);
-    });
-    TriangleMesh mesh;
-    EXPECT_TRUE(loadObjFile(pipePath.c_str(), readTokensPass, &mesh));
-    writer.join();
-    EXPECT_EQ(mesh.positionCount, 20000u);
-    EXPECT_EQ(mesh.triangleCount, 2u);
-    freeTriangleMesh(&mesh);
+    for (const std::string& path : {pipePath, std::string("/dev/zero"), std::string("/dev/null")}) {
+        for (const Reader& reader : READERS) {
+            SCOPED_TRACE(std::string(reader.name) + " " + path);
+            const Loading loading = loadWith(reader, path);
+            EXPECT_FALSE(loading.loaded);
+            EXPECT_EQ(loading.said, "[ERROR] Cannot read " + path + ": not a regular file\n");
+        }
+    }
 #endif
 }
 
@@ -932,6 +937,31 @@ TEST(LoadObjFile, AMappedFileReadsAsItsBytesInMemory) {
     }
 }
 
+// The look for OBJ content reads the bytes where they lie: no heap at all, however long the line.
+TEST(HasObjLine, ReadsTheBytesInPlace) {
+    std::string text(8 << 20, 'x');
+    size_t peak = peakHeapOf([&] { EXPECT_FALSE(hasObjLine(text.data(), text.size())); });
+    EXPECT_EQ(peak, 0u);
+    // As the line walk sees lines: a continued line is one, its keyword at its start.
+    const struct {
+        std::string text;
+        bool obj;
+    } cases[] = {
+        {"", false},
+        {"\xEF\xBB\xBF# a comment\n", true},
+        {"picture \\\nv 1 2 3\n", false},
+        {"v\\\n 1 2 3", true},
+        {" \\\r\n\t\\\n# after blanks on three lines", true},
+        {"shadow_obj x\n", true},
+        {"shadow_objx\n", false},
+        {std::string("\0v 1 2 3\n", 9), false},
+        {"JFIF\r\nusemtl\r\n", true},
+        {std::string(100, ' ') + "f 1 2 3", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hasObjLine(c.text.data(), c.text.size()), c.obj) << testing::PrintToString(c.text);
+}
+
 // --- objstat ----------------------------------------------------------------------------------------
 
 TEST(Objstat, PrintsTheCountsOfEachStageAndDumpsTheArrays) {
@@ -977,6 +1007,98 @@ TEST(Objstat, PrintsTheCountsOfEachStageAndDumpsTheArrays) {
                    std::string(DISCARD_STANDARD_ERROR),
                &status);
     EXPECT_NE(status, 0);
+}
+
+// objstat says what the programs say of files, through the same functions: a file that cannot be
+// opened, faces left out, no OBJ content; and what example_bumpmap says of a TGA file, or its fields.
+TEST(Objstat, SaysWhatTheProgramsSayAndReadsTgaFiles) {
+    const std::string folder = makeTemporaryFolder();
+    writeFile(folder + "/short.obj", FIVE_OF_EACH + "f 1/1/1 2/2/2\nf\nf 1/1/1 2/2/2 3/3/3\n");
+    writeFile(folder + "/picture.obj", "\x89PNG\r\n");
+    Bytes blackAndWhite = trueColourFile(3, 8, 2, 2, Bytes(4, 0));
+    writeFile(folder + "/grey.tga", std::string(blackAndWhite.begin(), blackAndWhite.end()));
+    const std::string assets = POLYVISTA_ASSETS_DIR;
+    const struct {
+        std::string arguments, said;
+        int status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"--stage polygons " + folder + "/short.obj",
+         "[ERROR] " + folder + "/short.obj: left out 2 faces with fewer than three corners\n",
+         0,
+         {"faces: 1"}},
+        {"--stage fan " + folder + "/missing.obj",
+         "[ERROR] Cannot open " + folder + "/missing.obj: No such file or directory\n",
+         1,
+         {}},
+        {"--stage tokens " + folder + "/picture.obj",
+         "[ERROR] " + folder + "/picture.obj: no OBJ content (no vertex, face, comment or other OBJ line)\n",
+         0,
+         {"triangles: 0"}},
+        {assets + "/bump.tga",
+         "",
+         0,
+         {"width: 256", "height: 256", "bits per pixel: 24", "image type: 10", "origin: bottom left"}},
+        {folder + "/grey.tga",
+         "[ERROR] The file " + folder +
+             "/grey.tga contains black & white data which is unsupported (image type 3)\n",
+         1,
+         {}},
+        {folder + "/none.TGA",
+         "[ERROR] Cannot open " + folder + "/none.TGA in the working folder " + currentDirectory() +
+             ": No such file or directory\n",
+         1,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        int status = 0;
+        // Standard error and output in one, the messages first: the TGA reader's go to standard output.
+        const std::string out =
+            runCommand(std::string(POLYVISTA_OBJSTAT) + " " + c.arguments + " 2>&1", &status);
+        EXPECT_EQ(exitStatusOf(status), c.status);
+        EXPECT_EQ(out.substr(0, c.said.size()), c.said) << out;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(out.find("\n" + line + "\n"), std::string::npos) << out;
+    }
+}
+
+// A named pipe, /dev/zero and a large sparse file of no OBJ line (no line feed either): each gets its
+// one line at once, in objstat as in the programs, and the reading holds no more than the file's size
+// and a little: the look for OBJ content copies nothing.
+TEST(Objstat, RefusesWhatIsNoRegularFileAtOnceAndReadsALargeFileWithinItsSize) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no named pipes, /dev/zero or sparse files here";
+#else
+    const std::string folder = makeTemporaryFolder();
+    ASSERT_EQ(mkfifo((folder + "/pipe.obj").c_str(), 0600), 0);
+    const off_t size = off_t(1) << 30;
+    writeFile(folder + "/sparse.obj", "");
+    ASSERT_EQ(truncate((folder + "/sparse.obj").c_str(), size), 0);
+    const struct {
+        std::string path, said;
+    } cases[] = {
+        {folder + "/pipe.obj", "[ERROR] Cannot read " + folder + "/pipe.obj: not a regular file\n"},
+        {"/dev/zero", "[ERROR] Cannot read /dev/zero: not a regular file\n"},
+        {folder + "/sparse.obj",
+         "[ERROR] " + folder + "/sparse.obj: no OBJ content (no vertex, face, comment or other OBJ line)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        int status = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string said = runCommand(
+            std::string(POLYVISTA_OBJSTAT) + " --stage tokens " + c.path + " 2>&1 >/dev/null", &status);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(said, c.said);
+        EXPECT_LT(seconds, 20.0);
+    }
+    // The largest child's peak, in KiB: the sparse file's reading.
+    struct rusage usage;
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(double(usage.ru_maxrss) * 1024, 1.25 * double(size) + 64e6);
+#endif
 }
 
 }  // namespace

@@ -267,28 +267,31 @@ TEST(TgaColourMapped, AnIdBeforeTheMapIsSkipped) {
     expectPicture(decode(bytesOf(file)), 2, 1, 3, {6, 5, 4, 3, 2, 1});
 }
 
-// A picture without pixels reads, with a buffer that can be freed.
-TEST(TgaEmpty, AZeroWidthOrHeightReadsWithAnEmptyBuffer) {
+// A picture without pixels makes no texture: it is refused, saying how large it is.
+TEST(TgaEmpty, AZeroWidthOrHeightIsRefused) {
     const Bytes map = {1, 2, 3};
     struct Case {
         const char* name;
         Bytes file;
-        int width, height, bytesPerPixel;
+        const char* size;
     };
     const Case cases[] = {
-        {"uncompressed 0 x 2", trueColourFile(2, 24, 0, 2, {}), 0, 2, 3},
-        {"run-length 2 x 0", trueColourFile(10, 32, 2, 0, {}), 2, 0, 4},
-        {"colour-mapped 0 x 0", mappedFile(1, 24, 1, map, 0, 0, {}), 0, 0, 3},
-        {"run-length colour-mapped with an empty map", mappedFile(9, 16, 0, {}, 3, 0, {}), 3, 0, 3},
+        {"uncompressed 0 x 2", trueColourFile(2, 24, 0, 2, {}), "0 x 2"},
+        {"run-length 2 x 0", trueColourFile(10, 32, 2, 0, {}), "2 x 0"},
+        {"colour-mapped 0 x 0", mappedFile(1, 24, 1, map, 0, 0, {}), "0 x 0"},
+        {"run-length colour-mapped with an empty map", mappedFile(9, 16, 0, {}, 3, 0, {}), "3 x 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectPicture(decode(c.file), c.width, c.height, c.bytesPerPixel, {});
+        const Decoded decoded = decode(c.file, "empty.tga");
+        EXPECT_EQ(decoded.result, 0);
+        EXPECT_EQ(decoded.output,
+                  std::string("[ERROR] The file empty.tga has no pixels: it is ") + c.size + "\n");
     }
 }
 
-// The image types the reader does not decode, each refused with its own message. The name carries a
-// conversion to catch it being used as a format.
+// The image types the reader does not decode, each refused with its own message and its number. The name
+// carries a conversion to catch it being used as a format.
 TEST(TgaRefusal, UndecodedTypesAreRefusedWithTheirMessages) {
     const std::string name = "some dir/odd %s name.tga";
     const std::string file = "[ERROR] The file " + name;
@@ -311,7 +314,10 @@ TEST(TgaRefusal, UndecodedTypesAreRefusedWithTheirMessages) {
         SCOPED_TRACE(c.type);
         const Decoded decoded = decode(trueColourFile(c.type, 24, 2, 2, Bytes(12, 0)), name.c_str());
         EXPECT_EQ(decoded.result, 0);
-        EXPECT_EQ(decoded.output, c.message);
+        // Each reason, then the type's number.
+        std::string message = c.message;
+        message.insert(message.size() - 1, " (image type " + std::to_string(c.type) + ")");
+        EXPECT_EQ(decoded.output, message);
     }
 }
 

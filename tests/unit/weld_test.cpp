@@ -47,6 +47,17 @@ struct Corners {
         triangles.push_back(triangle);
     }
 
+    // Adds one triangle whose corner c has the eight values at values[c]: position, normal, texcoord.
+    void addTriangleOfValues(const float* const values[3]) {
+        float p[3][3], n[3][3], t[3][2];
+        for (int c = 0; c < 3; ++c) {
+            std::copy(values[c], values[c] + 3, p[c]);
+            std::copy(values[c] + 3, values[c] + 6, n[c]);
+            std::copy(values[c] + 6, values[c] + 8, t[c]);
+        }
+        addTriangle(p, n, t);
+    }
+
     // Adds triangles of corners that take the values xs in turn in one compared value (0 to 2 the
     // position's, 3 to 5 the normal's, 6 and 7 the texcoord's) and 0 in all others.
     void addValues(const std::vector<float>& xs, int value) {
@@ -203,6 +214,16 @@ TEST(WeldAgainstScan, HardCasesInEveryComparedValue) {
             {"huge neighbours", {1e30f, std::nextafter(1e30f, 2e30f), 1e30f}, 2},
             {"in one clamped cell", {1e20f, 2e20f, 1e20f}, 2},
             {"past 2048", {4096.0f, 4096.0f, std::nextafter(4096.0f, 0.0f)}, 2},
+            // Below 2048 a value is keyed by its cell, from 2048 on by its bits.
+            {"either side of 2048",
+             {std::nextafter(2048.0f, 0.0f), 2048.0f, -2048.0f, std::nextafter(-2048.0f, 0.0f), 2048.0f},
+             4},
+            {"the floats just below 2048",
+             {std::nextafter(std::nextafter(2048.0f, 0.0f), 0.0f), std::nextafter(2048.0f, 0.0f), 2048.0f},
+             3},
+            {"consecutive floats from 2^53",
+             {9007199254740992.0f, 9007200328482816.0f, 9007199254740992.0f},
+             2},
         };
         for (int value = 0; value < 8; ++value) {
             for (const Case& c : cases) {
@@ -242,14 +263,9 @@ Corners crowd(int side, float step, float origin, unsigned varying) {
     Corners corners;
     corners.withNormals = corners.withTexcoords = true;
     for (int t = 0; t < count; ++t) {
-        float p[3][3], n[3][3], st[3][2];
-        for (int c = 0; c < 3; ++c) {
-            const std::vector<float>& v = vertices[size_t((t + c) % count)];
-            std::copy(v.begin(), v.begin() + 3, p[c]);
-            std::copy(v.begin() + 3, v.begin() + 6, n[c]);
-            std::copy(v.begin() + 6, v.begin() + 8, st[c]);
-        }
-        corners.addTriangle(p, n, st);
+        const float* values[3];
+        for (int c = 0; c < 3; ++c) values[c] = vertices[size_t((t + c) % count)].data();
+        corners.addTriangleOfValues(values);
     }
     return corners;
 }
@@ -311,6 +327,91 @@ TEST(WeldAgainstScan, RandomCrowdsGiveTheScansResult) {
             corners.addTriangle(p, n, t);
         }
         expectAsScan(corners.view(), "round " + std::to_string(round));
+    }
+}
+
+// Corners on a lattice: step apart from origin in each value of varying, side values along each, the
+// other values those of (0, 0, 0) with the normal (0, 0, 1) and texcoord (0, 0); the lattice's points
+// in an order shuffled with seed, each a corner of its own, the first count of them, met times times.
+Corners shuffledLattice(int side, float step, float origin, unsigned varying, int count, int times,
+                        unsigned seed) {
+    int points = 1;
+    for (int i = 0; i < 8; ++i) points *= (varying >> i) & 1 ? side : 1;
+    std::vector<int> order(size_t(points), 0);
+    for (int i = 0; i < points; ++i) order[size_t(i)] = i;
+    std::mt19937 random(seed);
+    std::shuffle(order.begin(), order.end(), random);
+    order.resize(size_t(std::min(count, points)));
+    std::vector<float> values;
+    for (int time = 0; time < times; ++time) {
+        for (int point : order) {
+            float all[8] = {0, 0, 0, 0, 0, 1, 0, 0};
+            for (int i = 0; i < 8; ++i) {
+                if (!((varying >> i) & 1)) continue;
+                all[i] = origin + float(point % side) * step;
+                point /= side;
+            }
+            values.insert(values.end(), all, all + 8);
+        }
+    }
+    while (values.size() % 24) values.insert(values.end(), values.begin(), values.begin() + 8);
+    Corners corners;
+    corners.withNormals = corners.withTexcoords = true;
+    for (size_t k = 0; k < values.size(); k += 24) {
+        const float* triangle[3] = {&values[k], &values[k + 8], &values[k + 16]};
+        corners.addTriangleOfValues(triangle);
+    }
+    return corners;
+}
+
+// The inputs that fill one place with vertices, at small sizes: lattices in every value just over and
+// just under the tolerance apart, met in a shuffled order, one corner each or again and again; inside
+// one cell or across borders.
+TEST(WeldAgainstScan, ShuffledLatticesGiveTheScansResult) {
+    struct Case {
+        const char* what;
+        int side;
+        float step;
+        float origin;
+        unsigned varying;
+        int count, times;
+        uint32_t vertexCount;  // 0: as the scan finds
+    };
+    const Case cases[] = {
+        {"1.01e-4 apart in every value", 5, 1.01e-4f, 0.25f, EVERY_VALUE, 1500, 1, 1500},
+        {"1.01e-4 apart in every value, across borders", 5, 1.01e-4f, 40 * CELL - 2e-4f, EVERY_VALUE, 1500, 1,
+         1500},
+        {"3^8 points 1.01e-4 apart, met again", 3, 1.01e-4f, 0.25f - 1.01e-4f, EVERY_VALUE, 700, 3, 700},
+        {"1.01e-4 apart in x, y, s, t and nz", 6, 1.01e-4f, 1.0f - 3e-4f, X_Y_S_T | 0x20, 1500, 1, 1500},
+        {"0.99e-4 apart in every value", 5, 0.99e-4f, 0.25f, EVERY_VALUE, 1500, 1, 0},
+        {"0.6e-4 apart in every value", 4, 0.6e-4f, -2e-4f, EVERY_VALUE, 1200, 1, 0},
+        {"0.99e-4 apart in x, y, s and t, met again", 7, 0.99e-4f, 0.5f, X_Y_S_T, 800, 2, 0},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        Corners corners = shuffledLattice(c.side, c.step, c.origin, c.varying, c.count, c.times, seed++);
+        Welded got = expectAsScan(corners.view(), c.what);
+        if (c.vertexCount) {
+            EXPECT_EQ(got.vertexCount, c.vertexCount) << c.what;
+        }
+    }
+}
+
+// Magnitudes from 2048 on, where neighbouring floats lie further apart than the tolerance: many
+// distinct values, in every compared value, none of which may weld, and the same values met again.
+TEST(WeldAgainstScan, LargeMagnitudesGiveTheScansResult) {
+    for (const float start : {9007199254740992.0f, 2048.0f, -3e38f}) {
+        std::vector<float> xs;
+        for (float x = start; xs.size() < 600; x = std::nextafter(x, INFINITE)) xs.push_back(x);
+        for (size_t i = 0; i < 300; ++i) xs.push_back(xs[i * 7 % 600]);
+        for (int value = 0; value < 8; ++value) {
+            Corners corners;
+            corners.withNormals = corners.withTexcoords = true;
+            corners.addValues(xs, value);
+            const std::string what = "from " + std::to_string(start) + " in value " + std::to_string(value);
+            Welded got = expectAsScan(corners.view(), what);
+            EXPECT_EQ(got.vertexCount, 600u) << what;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // What Windows leaves open and the series decides, tested with the real files and programs under
-// Wine: standard output in text mode (CRLF), a path of 255 characters, a folder chosen as a file.
+// Wine: standard output in text mode (CRLF), a path of 255 characters, a folder chosen as a file, and
+// devices that are no file on disk.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,6 +55,17 @@ TEST(WindowsFiles, AFileAtAPathOf255CharactersLoads) {
     freeTriangleMesh(&mesh);
 }
 
+// What loadObjFile says of path, which it must not load.
+std::string saidLoadingNothing(const std::string& path) {
+    TriangleMesh mesh;
+    bool loaded = true;
+    const std::string said = standardErrorOf(makeTemporaryFolder() + "/stderr", [&] {
+        loaded = loadObjFile(path.c_str(), readTokensPass, &mesh);
+    });
+    EXPECT_FALSE(loaded) << path;
+    return said;
+}
+
 // fopen refuses a folder on Windows, where Linux opens it and refuses to read it: the message is the
 // same, with forward or backward slashes.
 TEST(WindowsFiles, AFolderChosenAsAFileFailsWithItsMessage) {
@@ -62,15 +74,19 @@ TEST(WindowsFiles, AFolderChosenAsAFileFailsWithItsMessage) {
     for (char& c : backslashed) {
         if (c == '/') c = '\\';
     }
-    const std::string errors = makeTemporaryFolder() + "/stderr";
-    for (const std::string& path : {folder, backslashed}) {
-        TriangleMesh mesh;
-        bool loaded = true;
-        const std::string said =
-            standardErrorOf(errors, [&] { loaded = loadObjFile(path.c_str(), readTokensPass, &mesh); });
-        EXPECT_FALSE(loaded) << path;
-        EXPECT_EQ(said, "[ERROR] Cannot read " + path + ": Is a directory\n");
-    }
+    for (const std::string& path : {folder, backslashed})
+        EXPECT_EQ(saidLoadingNothing(path), "[ERROR] Cannot read " + path + ": Is a directory\n");
+}
+
+// A device opens as a file on Windows: NUL reads as empty, CON would wait for the console for good.
+// A device is refused before a byte is read, by the readers and by objstat, as on Linux.
+TEST(WindowsFiles, ADeviceIsRefusedAsNoRegularFile) {
+    for (const std::string path : {"NUL", "nul"})
+        EXPECT_EQ(saidLoadingNothing(path), "[ERROR] Cannot read " + path + ": not a regular file\n");
+    int status = 0;
+    const std::string said = runCommand(std::string(POLYVISTA_OBJSTAT) + " --stage fan NUL 2>&1", &status);
+    EXPECT_EQ(said, "[ERROR] Cannot read NUL: not a regular file\n");
+    EXPECT_EQ(exitStatusOf(status), 1);
 }
 
 }  // namespace

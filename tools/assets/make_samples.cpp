@@ -1,5 +1,6 @@
 // Writes the sample OBJ files of assets/: a cube, a torus, a dodecahedron, a sphere of positions only, a
-// small house whose faces mix every corner form, and a brick tower and a brick wedge for the bump map.
+// small house whose faces mix every corner form, a brick tower and a brick wedge for the bump map, and
+// two flat faces that are not convex.
 // Run as: make_samples OUTPUT_FOLDER
 //
 // Each mesh is placed where the viewer's starting light falls on the faces it turns to the camera (see
@@ -8,7 +9,7 @@
 // (the fan stage splits them from their first corner), normals of unit length on the outer side, texture
 // coordinates running the same way round as the corners (no mirrored tangent frames), the box around the
 // mesh centred at its place. The output depends on nothing but this file, so every run writes the same
-// bytes.
+// bytes. The flat faces that are not convex are checked only for their winding and planarity.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -830,6 +831,58 @@ Mesh makeWedge(int columns, int rows, double halfWidth, double slopeLength, doub
     return mesh;
 }
 
+// Two flat faces that are not convex, side by side in the plane z = 0 and facing +z: an L-shaped
+// hexagon starting at the end of one arm, and a five-pointed star of ten corners starting at a point.
+// A fan from the first corner folds over either of them and covers ground outside it, which a reader
+// that cuts faces by ear clipping does not. Every corner has the one normal, +z.
+Mesh makeConcaveFaces() {
+    Mesh mesh;
+    mesh.normals = {{0.0, 0.0, 1.0}};
+    const std::vector<Vec2> hexagon = {{-0.1, -0.45}, {-0.1, -0.15}, {-0.7, -0.15},
+                                       {-0.7, 0.45},  {-1.0, 0.45},  {-1.0, -0.45}};
+    std::vector<Vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = PI / 2.0 + PI * i / 5.0;
+        const double radius = i % 2 ? 0.18 : 0.45;
+        star.push_back({0.55 + radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    for (const std::vector<Vec2>& outline : {hexagon, star}) {
+        Face face;
+        for (const Vec2& corner : outline) {
+            mesh.positions.push_back({corner.u, corner.v, 0.0});
+            face.corners.push_back({static_cast<int>(mesh.positions.size()), 0, 1});
+        }
+        mesh.faces.push_back(face);
+    }
+    return mesh;
+}
+
+// Places single faces that need not be convex or closed, checks that each winds counter-clockwise seen
+// from +z (towards the camera) and lies in one plane, and writes them into folder/name.
+bool writeFlatSample(const std::string& folder, const char* name, const Mesh& built, const Placement& place,
+                     const Layout& layout) {
+    const Mesh mesh = placeMesh(built, place);
+    for (size_t f = 0; f < mesh.faces.size(); ++f) {
+        const Vec3 normal = faceNormal(mesh, mesh.faces[f]);
+        const Vec3 first = mesh.positions[mesh.faces[f].corners[0].position - 1];
+        bool planar = true;
+        for (const Corner& c : mesh.faces[f].corners)
+            planar = planar && std::fabs(dot(sub(mesh.positions[c.position - 1], first), normal)) < 1e-6;
+        if (normal.z < 0.999 || !planar) {
+            std::fprintf(stderr, "%s: face %zu does not face the camera or is not planar\n", name, f + 1);
+            return false;
+        }
+    }
+    const std::string text = objText(mesh, layout);
+    if (text.empty() || !writeFile(folder + "/" + name, text)) {
+        std::fprintf(stderr, "%s: cannot write it\n", name);
+        return false;
+    }
+    std::printf("%s: %zu v, %zu vn, %zu f\n", name, mesh.positions.size(), mesh.normals.size(),
+                mesh.faces.size());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -909,6 +962,15 @@ int main(int argc, char** argv) {
                                                "and towards the camera, v/vt/vn corners, texture coordinates "
                                                "that repeat the brick textures.",
                                    'a')) &&
+         ok;
+
+    // 24 units across when written, behind the light as the others, facing the camera and the light.
+    const Mesh concave = makeConcaveFaces();
+    ok = writeFlatSample(folder, "concave.obj", concave, behindTheLight,
+                         uniformLayout(concave,
+                                       generator + "an L-shaped hexagon and a five-pointed star, two flat "
+                                                   "faces that are not convex, v//vn corners.",
+                                       'n')) &&
          ok;
 
     return ok ? 0 : 1;

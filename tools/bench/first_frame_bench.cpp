@@ -231,8 +231,8 @@ static void drawPhaseMesh(int) {
     }
 }
 
-// The benchmark never frames the scene, so neither module tells the bounds.
-static const MeshModule PHASE_MODULE = {nullptr, nullptr, nullptr, drawPhaseMesh, nullptr, nullptr};
+// The benchmark never frames the scene nor reads a summary, so neither module tells them.
+static const MeshModule PHASE_MODULE = {nullptr, nullptr, nullptr, drawPhaseMesh, nullptr, nullptr, nullptr};
 
 // The first frame as the shell draws it after the key, finished; the one mesh has id 1.
 static void drawFirstFrame(const MeshModule& module) {
@@ -342,8 +342,8 @@ static void timedSetLight(float x, float y, float z) {
     timed<MESH_SET_LIGHT>(g_module->meshSetLightPosition, x, y, z);
 }
 
-static const MeshModule TIMED_MODULE = {timedLoad, timedSetMode,  timedLoadTextures,
-                                        timedDraw, timedSetLight, nullptr};
+static const MeshModule TIMED_MODULE = {timedLoad, timedSetMode, timedLoadTextures, timedDraw, timedSetLight,
+                                        nullptr,   nullptr};
 
 // The key L and the frame after it, through the viewer shell's own callbacks; the name is waiting on
 // standard input for the console's file chooser.

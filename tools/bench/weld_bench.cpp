@@ -8,7 +8,13 @@
 // - the same values as a triangle soup, every corner with lines of its own (made in memory);
 // - a flat axis-aligned grid of 2,000,000 triangles, y = 0, normals (0, 1, 0), texcoords 0 and 1;
 // - a UV sphere with poles and seams, one position line per point of the sphere, 998,000 triangles;
-// - crowds of 10,000, 40,000 and 160,000 vertices 1.01e-4 apart in x, y, s and t.
+// - crowds of 10,000, 40,000 and 160,000 vertices 1.01e-4 apart in x, y, s and t, three corners each;
+// - crowds of 10,000, 40,000 and 160,000 corners of one vertex each, 1.01e-4 apart in x, y, s and t
+//   (and nz from the 50,625th on);
+// - 40,000 and 160,000 corners whose x are consecutive floats from 2^53 up;
+// - 40,000 and 160,000 corners on a lattice 1.01e-4 apart in all eight compared values, shuffled;
+// - 40,000 and 160,000 corners that meet, again and again, 6,561 vertices crowded 1.01e-4 apart in
+//   all eight values.
 // Timed in turn within each run, so that a slow moment of the machine falls on all alike:
 // - weldCorners into arrays allocated before timing (and weldMesh, with its own allocations and
 //   shrink, on the indexed OBJ);
@@ -21,7 +27,8 @@
 // a GLUT window with Mesa's software renderer, loads the large sphere's file through example_vbo's
 // mesh module once per render mode, converts it (meshSetMode) and times frames drawn with the viewer
 // shell's GL state and camera, each ended by glFinish. The figures are printed, never judged: the exit
-// status is 1 only when something fails or the weld and meshoptimizer disagree.
+// status is 1 only when something fails or the weld and meshoptimizer disagree. With --pause S every
+// timed run starts after S seconds of sleep, as a program's one weld does after the user sat idle.
 #include <GL/gl.h>
 #include <meshoptimizer.h>
 
@@ -33,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_machine.h"
@@ -44,16 +52,22 @@
 
 static const char* const USAGE =
     "usage: weld_bench [--scale S] [--runs N] [--frames N] [--no-frames] [--dir DIR] [--markdown]\n"
+    "                  [--pause S] [--weld-only NAME]\n"
     "Welds, N times each (default 11), a v/vt/vn sphere of 1,000,000 triangles that it writes in a\n"
     "temporary folder under DIR (default $TMPDIR or /tmp) and reads with the face-token reader, the same\n"
     "as a triangle soup, a flat grid of 2,000,000 triangles, a UV sphere with poles and seams, each also\n"
-    "with a quarter of its vertices, and crowds of 10,000, 40,000 and 160,000 vertices; next to\n"
+    "with a quarter of its vertices, crowds of 10,000, 40,000 and 160,000 vertices, and the hard\n"
+    "inputs of 40,000 and 160,000 corners (one corner a vertex, magnitudes of 2^53, a shuffled lattice\n"
+    "in eight values, one crowded cell met again and again); next to\n"
     "meshopt_generateVertexRemap on the same corners. Then times N frames (default 10) of the large\n"
     "sphere in each render mode under Mesa's software renderer, which needs an X display\n"
     "(tools/with-xvfb.sh starts one).\n"
     "  --scale S    multiplies the meshes' triangle counts by S, not the crowds' (default 1; 0.1 for a\n"
     "               quick run)\n"
     "  --no-frames  leaves out the frames, and so needs no display\n"
+    "  --pause S    sleeps S seconds before every timed weld and remap (default 0: back to back)\n"
+    "  --weld-only NAME  welds the input of that name (as the tables name it) once with weldCorners\n"
+    "               and ends: for counting its instructions (tools/bench/count_weld_instructions.sh)\n"
     "  --markdown   prints the tables as Markdown tables\n";
 
 // --- The inputs --------------------------------------------------------------------------------------
@@ -130,6 +144,16 @@ struct WeldFigures {
     Times weldCorners, weldMesh, meshopt;
 };
 
+// The sleep before every timed run (--pause), in seconds; 0 runs them back to back.
+static double pauseSeconds = 0;
+
+// The one input that --weld-only welds, once, or null for the whole benchmark.
+static const char* weldOnly = nullptr;
+
+static void pauseBeforeRun() {
+    if (pauseSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pauseSeconds));
+}
+
 static uint32_t runWeldCorners(const TriangleMesh& mesh, const WeldArrays& arrays) {
     uint32_t vertexCount =
         weldCorners(mesh, arrays.positions, arrays.normals, arrays.texcoords, arrays.indices);
@@ -171,10 +195,12 @@ static void checkAgreement(const WeldFigures& f, const WeldArrays& arrays) {
 // weld's result is checked against meshoptimizer's after the last.
 static void runWeld(const WeldInput& input, const WeldArrays& arrays, bool withWeldMesh, WeldFigures* f) {
     f->input = &input;
+    pauseBeforeRun();
     double start = now();
     f->vertexCount = runWeldCorners(input.mesh, arrays);
     f->weldCorners.seconds.push_back(now() - start);
 
+    pauseBeforeRun();
     start = now();
     f->uniqueCount = runMeshopt(input, arrays);
     f->meshopt.seconds.push_back(now() - start);
@@ -183,6 +209,7 @@ static void runWeld(const WeldInput& input, const WeldArrays& arrays, bool withW
     if (withWeldMesh) {
         TriangleMesh copy = copyMesh(input.mesh);
         WeldedMesh welded;
+        pauseBeforeRun();
         start = now();
         const char* failure = weldMesh(&copy, &welded);
         f->weldMesh.seconds.push_back(now() - start);
@@ -298,8 +325,9 @@ static void printScalingTable(const std::vector<PairFigures>& pairs, bool markdo
 static const char* verdict(bool met) { return met ? "met" : "missed"; }
 
 // The targets: at most 1.2 times meshoptimizer's time on the large meshes (the first meshes pairs), at
-// most 4.5 times the time for four times the vertices on every input, and the largest crowd (the last
-// pair's larger) in less than half a second; judged by the medians of the paired ratios and times.
+// most 4.5 times the time for four times the corners on every input, and the largest of each crowd and
+// hard input (the larger of every pair after the meshes but the first) in less than half a second;
+// judged by the medians of the paired ratios and times.
 static void printTargets(const std::vector<PairFigures>& pairs, size_t meshes) {
     printf("\n");
     for (size_t i = 0; i < meshes; ++i) {
@@ -310,14 +338,17 @@ static void printTargets(const std::vector<PairFigures>& pairs, size_t meshes) {
     }
     for (const PairFigures& pair : pairs) {
         const double ratio = pairedRatios(pair.large.weldCorners, pair.small.weldCorners).median();
-        printf("%s over %s: %.2fx the vertices in %.2fx the time (paired median); target at most 4.5x: %s\n",
+        printf("%s over %s: %.2fx the corners in %.2fx the time (paired median); target at most 4.5x: %s\n",
                pair.large.input->name.c_str(), pair.small.input->name.c_str(),
-               double(pair.large.vertexCount) / double(pair.small.vertexCount), ratio, verdict(ratio <= 4.5));
+               double(pair.large.input->cornerCount) / double(pair.small.input->cornerCount), ratio,
+               verdict(ratio <= 4.5));
     }
-    const WeldFigures& crowd = pairs.back().large;
-    const double seconds = crowd.weldCorners.median();
-    printf("%s: weldCorners %.3f s (median), meshopt %.3f s; target under 0.5 s: %s\n",
-           crowd.input->name.c_str(), seconds, crowd.meshopt.median(), verdict(seconds < 0.5));
+    for (size_t i = meshes + 1; i < pairs.size(); ++i) {
+        const WeldFigures& large = pairs[i].large;
+        const double seconds = large.weldCorners.median();
+        printf("%s: weldCorners %.3f s (median), meshopt %.3f s; target under 0.5 s: %s\n",
+               large.input->name.c_str(), seconds, large.meshopt.median(), verdict(seconds < 0.5));
+    }
 }
 
 // --- The frames --------------------------------------------------------------------------------------
@@ -409,8 +440,26 @@ static void printFrameTable(const FrameFigures& f, const ReadMesh& read, int fra
 // --- Main ------------------------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
+    // --pause is weld_bench's own; the options of every mesh benchmark go on to parseMeshBenchOptions.
+    std::vector<char*> shared;
+    for (int i = 0; i < argc; ++i) {
+        if (strcmp(argv[i], "--pause") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            pauseSeconds = strtod(argv[++i], &end);
+            if (*end || !(pauseSeconds >= 0 && pauseSeconds <= 600)) {
+                fprintf(stderr, "[ERROR] --pause takes seconds from 0 to 600, not %s\n", argv[i]);
+                return 2;
+            }
+            continue;
+        }
+        if (strcmp(argv[i], "--weld-only") == 0 && i + 1 < argc) {
+            weldOnly = argv[++i];
+            continue;
+        }
+        shared.push_back(argv[i]);
+    }
     MeshBenchOptions options;
-    int status = parseMeshBenchOptions(argc, argv, USAGE, &options);
+    int status = parseMeshBenchOptions(int(shared.size()), shared.data(), USAGE, &options);
     if (status >= 0) return status;
     const int runs = options.runs, frames = options.frames;
 
@@ -427,6 +476,10 @@ int main(int argc, char** argv) {
     printf("meshoptimizer %d.%d: meshopt_generateVertexRemap over 8 floats a corner, no index buffer\n",
            MESHOPTIMIZER_VERSION / 1000, MESHOPTIMIZER_VERSION % 1000 / 10);
     printf("Output arrays allocated and faulted in before timing; each run's own working memory is fresh\n");
+    if (pauseSeconds > 0)
+        printf("Every timed run after %.1f s of sleep\n", pauseSeconds);
+    else
+        printf("Timed runs back to back\n");
 
     // The quarter is read and its file deleted first; the large file stays for the frames' loads.
     ReadMesh quarter, large;
@@ -458,15 +511,35 @@ int main(int argc, char** argv) {
         {"crowd of 40,000", crowd(crowdSides[1]), true},
         {"crowd of 10,000", crowd(crowdSides[0]), true},
         {"crowd of 160,000", crowd(crowdSides[2]), true},
+        {"one corner each, 40k", crowdOfOneCornerEach(13334), true},
+        {"one corner each, 10k", crowdOfOneCornerEach(3334), true},
+        {"one corner each, 160k", crowdOfOneCornerEach(53334), true},
+        {"x from 2^53, 160k", hugeMagnitudes(53334), true},
+        {"x from 2^53, 40k", hugeMagnitudes(13334), true},
+        {"lattice in 8 values, 160k", shuffledLattice(53334), true},
+        {"lattice in 8 values, 40k", shuffledLattice(13334), true},
+        {"6,561 in one cell, again, 160k", repeatedCellCrowd(53334), true},
+        {"6,561 in one cell, again, 40k", repeatedCellCrowd(13334), true},
     };
     const size_t inputCount = sizeof made / sizeof *made;
     // Indices into made (and figures) of each pair's larger and smaller input.
-    const std::vector<int> pairs = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 8};
+    const std::vector<int> pairs = {0, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                    8, 11, 12, 13, 11, 14, 15, 16, 17, 18, 19};
     const size_t meshes = 4;  // the pairs that are meshes, not crowds
 
     size_t mostCorners = 0;
     for (const Made& m : made) mostCorners = std::max(mostCorners, 3 * size_t(m.mesh.triangleCount));
     WeldArrays arrays = allocateWeldArrays(mostCorners);
+    if (weldOnly) {
+        for (const Made& m : made) {
+            if (m.name != weldOnly) continue;
+            printf("%s: %zu corners, %u welded vertices\n", weldOnly, 3 * size_t(m.mesh.triangleCount),
+                   runWeldCorners(m.mesh, arrays));
+            removeTemporaries();
+            return 0;
+        }
+        fail("--weld-only: no input is named %s", weldOnly);
+    }
     std::vector<WeldInput> inputs(inputCount);
     std::vector<PairFigures> figures;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {

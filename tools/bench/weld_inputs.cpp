@@ -155,3 +155,86 @@ TriangleMesh crowd(const uint32_t sides[4]) {
     }
     return mesh;
 }
+
+// A soup of triangles whose corner i has the eight values that value(i, out) writes: position, normal,
+// texcoord, each corner on lines of its own.
+static TriangleMesh soupOfValues(uint32_t triangles, void (*value)(size_t corner, double out[8])) {
+    const size_t corners = 3 * size_t(triangles);
+    TriangleMesh mesh = allocateMesh(corners, corners, corners, triangles);
+    for (size_t c = 0; c < corners; ++c) {
+        double v[8];
+        value(c, v);
+        put(mesh.positions + 3 * c, v[0], v[1], v[2]);
+        put(mesh.normals + 3 * c, v[3], v[4], v[5]);
+        put(mesh.texcoords + 2 * c, v[6], v[7]);
+    }
+    for (uint32_t t = 0; t < triangles; ++t) {
+        const int corners3[3] = {int(3 * t), int(3 * t + 1), int(3 * t + 2)};
+        mesh.triangles[t] = triangleOf(corners3, corners3, corners3);
+    }
+    return mesh;
+}
+
+static const double LATTICE_STEP = 1.01e-4, LATTICE_ORIGIN = 0.25;
+
+static void oneCornerEach(size_t corner, double v[8]) {
+    size_t rest = corner % 50625;
+    double along[4];
+    for (int i = 0; i < 4; ++i) {
+        along[i] = LATTICE_ORIGIN + LATTICE_STEP * double(rest % 15);
+        rest /= 15;
+    }
+    const double values[8] = {along[0], along[1], 0, 0, 0, 1 + LATTICE_STEP * double(corner / 50625),
+                              along[2], along[3]};
+    memcpy(v, values, sizeof values);
+}
+
+TriangleMesh crowdOfOneCornerEach(uint32_t triangles) { return soupOfValues(triangles, oneCornerEach); }
+
+static void hugeMagnitude(size_t corner, double v[8]) {
+    const double values[8] = {9007199254740992.0 + 1073741824.0 * double(corner), 0, 0, 0, 0, 1, 0, 0};
+    memcpy(v, values, sizeof values);
+}
+
+TriangleMesh hugeMagnitudes(uint32_t triangles) { return soupOfValues(triangles, hugeMagnitude); }
+
+// The values of lattice point number point: digit i (base side) of point is the step count along
+// value i.
+static void latticePoint(size_t point, unsigned side, double origin, double v[8]) {
+    for (int i = 0; i < 8; ++i) {
+        v[i] = origin + LATTICE_STEP * double(point % side);
+        point /= side;
+    }
+}
+
+// The 390,625 points of the five-value lattice in a shuffled order, made once.
+static const uint32_t* shuffledOrder() {
+    static uint32_t* order = nullptr;
+    if (order) return order;
+    const uint32_t count = 390625;
+    order = static_cast<uint32_t*>(allocateOrFail(count * sizeof(uint32_t)));
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
+    uint64_t state = 0x9e3779b97f4a7c15ull;
+    for (uint32_t i = count - 1; i > 0; --i) {  // Fisher-Yates with a xorshift generator
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const uint32_t j = uint32_t(state % (i + 1));
+        const uint32_t kept = order[i];
+        order[i] = order[j];
+        order[j] = kept;
+    }
+    return order;
+}
+
+static void shuffledLatticePoint(size_t corner, double v[8]) {
+    latticePoint(shuffledOrder()[corner % 390625], 5, LATTICE_ORIGIN, v);
+}
+
+TriangleMesh shuffledLattice(uint32_t triangles) { return soupOfValues(triangles, shuffledLatticePoint); }
+
+static void repeatedCellPoint(size_t corner, double v[8]) {
+    latticePoint(corner % 6561, 3, LATTICE_ORIGIN - LATTICE_STEP, v);
+}
+
+TriangleMesh repeatedCellCrowd(uint32_t triangles) { return soupOfValues(triangles, repeatedCellPoint); }

@@ -29,3 +29,21 @@ TriangleMesh poleSphere(uint32_t columns, uint32_t rows);
 // of its own, and triangle i is made of vertices i, i + 1 and i + 2 (modulo their number), so each
 // vertex is met by three corners.
 TriangleMesh crowd(const uint32_t sides[4]);
+
+// A crowd of one corner per vertex: vertex i lies on a lattice 1.01e-4 apart in x, y, s and t, 15
+// values along each, and once those 50,625 are used, a step 1.01e-4 further in nz for every next
+// 50,625; triangle k is made of vertices 3k, 3k + 1 and 3k + 2, each on lines of its own.
+TriangleMesh crowdOfOneCornerEach(uint32_t triangles);
+
+// Positions of magnitude 2^53 and more: corner i has x the i-th float from 2^53 upwards (2^53 + i ·
+// 2^30), y = z = 0, the normal (0, 0, 1) and texcoord (0, 0), on lines of its own (a soup).
+TriangleMesh hugeMagnitudes(uint32_t triangles);
+
+// All eight compared values on a lattice 1.01e-4 apart, 5 values along each (390,625 vertices), in an
+// order shuffled with a fixed seed; corner i is the i-th vertex of that order, on lines of its own.
+TriangleMesh shuffledLattice(uint32_t triangles);
+
+// 3^8 = 6,561 distinct vertices 1.01e-4 apart in all eight compared values around 0.25 (inside one
+// cell 1/4096 wide in every value), met again and again: corner i is vertex i mod 6,561, on lines of
+// its own.
+TriangleMesh repeatedCellCrowd(uint32_t triangles);

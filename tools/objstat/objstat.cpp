@@ -3,14 +3,18 @@
 // stages that weld also weld the mesh, as their conversion to vertex arrays does (or, with --weld scan,
 // by the weld's definition, to be compared), and the tangent stages then compute its tangent frames
 // (and, for bumpmap, the light colours of the start light).
-#include <cerrno>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bump/tangent_frames.h"
+#include "bump/tga.h"
 #include "core/file_bytes.h"
+#include "core/obj_diagnosis.h"
+#include "readers/obj_load.h"
 #include "readers/obj_readers.h"
 #include "render/weld.h"
 
@@ -21,8 +25,11 @@ static const uint64_t MAX_SCAN_CORNERS = 200000;
 static const char* const USAGE =
     "usage: objstat --stage points|triangles|polygons|fan|tokens|modes|vbo|tangents|bumpmap [--dump]\n"
     "               [--weld grid|scan] FILE...\n"
+    "       objstat FILE.tga...\n"
     "Reads each FILE with the reader of that stage (and welds it, for modes and later; computes its tangent\n"
-    "frames, for tangents and bumpmap) and prints one \"name: value\" per line.\n"
+    "frames, for tangents and bumpmap) and prints one \"name: value\" per line. A FILE whose name ends in\n"
+    ".tga is read as example_bumpmap reads its textures, and its width, height, bits per pixel, image type\n"
+    "and origin are printed, or why the program would refuse it; --stage is needed for OBJ files only.\n"
     "--weld picks the weld of the stages that weld: grid (the default) is the programs' weldCorners, scan\n"
     "the weld by its definition, weldCornersByScan, which gives the same result and takes files of at\n"
     "most 200000 corners.\n";
@@ -194,18 +201,56 @@ static bool reportFrames(WeldedMesh* welded, bool withLight, bool dump, const ch
 // What became of one file; the worst of all files is objstat's exit status.
 enum Outcome { INSPECTED = 0, NOT_READ = 1, REFUSED = 2 };
 
+// Whether the path names a TGA file: its name ends in ".tga", in any case.
+static bool isTgaName(const char* path) {
+    const size_t length = strlen(path);
+    if (length < 4) return false;
+    const char* end = path + length - 4;
+    return end[0] == '.' && tolower(end[1]) == 't' && tolower(end[2]) == 'g' && tolower(end[3]) == 'a';
+}
+
+// The corner of the picture that a TGA file stores first, from its image descriptor's bits 4 and 5.
+static const char* originOf(const TgaHeader& header) {
+    static const char* const ORIGINS[4] = {"bottom left", "bottom right", "top left", "top right"};
+    return ORIGINS[(header.imageDescriptor >> 4) & 3];
+}
+
+// Reads a TGA file as example_bumpmap reads a texture, saying what it says when it cannot (on standard
+// output, as the program does), and prints the header's fields.
+static Outcome inspectTga(const char* path) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0, bytesPerPixel = 0;
+    char cannotOpen[256];
+    if (!readTgaFile(path, &pixels, &width, &height, &bytesPerPixel, cannotOpen, sizeof cannotOpen)) {
+        if (cannotOpen[0]) reportTgaCannotOpen(path, cannotOpen);
+        return NOT_READ;
+    }
+    free(pixels);
+    // Read again for the header's own fields: the file has just been read whole and decoded.
+    FileBytes bytes;
+    char reason[128];
+    TgaHeader header;
+    if (readFileBytes(path, &bytes, reason, sizeof reason) != FILE_READ_OK ||
+        !readTgaHeader(reinterpret_cast<const unsigned char*>(bytes.data), bytes.size, &header)) {
+        freeFileBytes(&bytes);
+        printf("[ERROR] The file %s cannot be read: it changed while it was read\n", path);
+        return NOT_READ;
+    }
+    freeFileBytes(&bytes);
+    printf("file: %s\nwidth: %u\nheight: %u\nbits per pixel: %u\nimage type: %u\norigin: %s\n", path,
+           unsigned(header.width), unsigned(header.height), unsigned(header.pixelDepth),
+           unsigned(header.imageType), originOf(header));
+    return INSPECTED;
+}
+
 // Loads one file and prints its report, welding with weld.
 static Outcome inspect(const char* path, const Stage& stage, bool dump, WeldFunction weld) {
     double start = now();
     FileBytes bytes;
-    char reason[128];
-    FileReadResult result = readFileBytes(path, &bytes, reason, sizeof reason);
-    if (result != FILE_READ_OK) {
-        fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path,
-                result == FILE_CANNOT_OPEN ? strerror(errno) : reason);
-        return NOT_READ;
-    }
+    if (!readObjFileBytes(path, &bytes)) return NOT_READ;
     double readEnd = now();
+    // Said as the programs say it, after the passes; asked before they change the bytes.
+    const bool objContent = hasObjLine(bytes.data, bytes.size);
     ObjCounts counts;
     ObjReadReport report;
     bool ok = countObjLines(bytes.data, bytes.size, &counts, &report);
@@ -216,8 +261,7 @@ static Outcome inspect(const char* path, const Stage& stage, bool dump, WeldFunc
         ok = stage.trianglePass(bytes.data, bytes.size, counts, &triangles, &report);
     if (ok && stage.polygonPass) ok = stage.polygonPass(bytes.data, bytes.size, counts, &polygons, &report);
     double fillEnd = now();
-    if (!ok) {
-        fprintf(stderr, "[ERROR] Cannot read %s: %s\n", path, report.failure);
+    if (!reportReading(path, ok, objContent, report)) {
         freeFileBytes(&bytes);
         return NOT_READ;
     }
@@ -294,14 +338,17 @@ int main(int argc, char** argv) {
             return argv[first][1] == 'h' || strcmp(argv[first], "--help") == 0 ? 0 : 2;
         }
     }
-    if (!stage || first == argc) {
+    bool objFiles = false;
+    for (int i = first; i < argc; ++i) objFiles = objFiles || !isTgaName(argv[i]);
+    if ((objFiles && !stage) || first == argc) {
         fprintf(stderr, "%s", USAGE);
         return 2;
     }
     Outcome worst = INSPECTED;
     for (int i = first; i < argc; ++i) {
         if (i > first) printf("\n");
-        const Outcome outcome = inspect(argv[i], *stage, dump, weld);
+        const Outcome outcome =
+            isTgaName(argv[i]) ? inspectTga(argv[i]) : inspect(argv[i], *stage, dump, weld);
         if (outcome > worst) worst = outcome;
     }
     return worst;

@@ -98,8 +98,7 @@ exec 9>&-
 
 program=$(windowsPath "$1")
 shift
-# freeglut for Windows takes DISPLAY, which Wine passes on from Linux, for the name of a Windows display
-# device and prints "CreateDC failed" when there is none of that name: cmd takes DISPLAY out of the
-# program's Windows environment, while Wine's X11 driver still reads the Linux one. cmd ends with the
-# program's exit status.
-exec wine cmd /c "set DISPLAY=&& $program $*"
+# The programs clear DISPLAY (which Wine passes on from Linux, and which freeglut for Windows would take
+# for the name of a display device) themselves before GLUT starts, so it goes to them as it is. cmd
+# ends with the program's exit status.
+exec wine cmd /c "$program $*"
