@@ -18,8 +18,9 @@
 // --- Both passes ----------------------------------------------------------------------------------
 
 // Filling passes: each reads the bytes that were counted again and stores at most what counts says.
-// A filling pass copies each line out of the bytes before it cuts it up, so the bytes are only read:
-// a mapped file's pages stay the file cache's, and no fresh memory is filled for them. On failure (false, report->failure set) the mesh holds nothing. Faces left out are counted
+// A filling pass cuts its lines up where they lie, so it may change the bytes, and bytes[size] must be
+// writable; over a mapped file the line walk copies the short lines out first, so that the mapping's
+// pages stay the file cache's and no fresh memory is filled for them. On failure (false, report->failure set) the mesh holds nothing. Faces left out are counted
 // in report; the rest of the file is kept.
 typedef bool (*TriangleMeshPass)(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                                  ObjReadReport* report);

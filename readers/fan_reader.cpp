@@ -19,7 +19,7 @@ bool readFanPass(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh
     CornerList list;  // the corners of the face line being read
 
     LineCursor cursor;
-    startLines(&cursor, bytes, size);
+    startLinesInPlace(&cursor, bytes, size);
     while (char* line = nextLine(&cursor)) {
         char* rest;
         switch (lineKind(line, &rest)) {

@@ -11,7 +11,7 @@ bool readPointsPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
 
     // Every line in turn, by its keyword: "v x y z" is the next position.
     LineCursor cursor;
-    startLines(&cursor, bytes, size);
+    startLinesInPlace(&cursor, bytes, size);
     while (char* line = nextLine(&cursor)) {
         char* rest;
         switch (lineKind(line, &rest)) {

@@ -19,7 +19,7 @@ bool readPolygonsPass(char* bytes, size_t size, const ObjCounts& counts, Polygon
     CornerList list;  // the corners of the face line being read
 
     LineCursor cursor;
-    startLines(&cursor, bytes, size);
+    startLinesInPlace(&cursor, bytes, size);
     while (char* line = nextLine(&cursor)) {
         char* rest;
         switch (lineKind(line, &rest)) {

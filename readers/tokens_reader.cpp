@@ -31,7 +31,7 @@ bool readTokensPass(char* bytes, size_t size, const ObjCounts& counts, TriangleM
     FaceCut cut;            // the room for cutting a face that is not convex
 
     LineCursor cursor;
-    startLines(&cursor, bytes, size);
+    startLinesInPlace(&cursor, bytes, size);
     while (char* line = nextLine(&cursor)) {
         char* rest;
         switch (lineKind(line, &rest)) {

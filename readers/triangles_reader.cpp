@@ -15,7 +15,7 @@ bool readTrianglesPass(char* bytes, size_t size, const ObjCounts& counts, Triang
     const bool bothKinds = counts.texcoordCount && counts.normalCount;
 
     LineCursor cursor;
-    startLines(&cursor, bytes, size);
+    startLinesInPlace(&cursor, bytes, size);
     while (char* line = nextLine(&cursor)) {
         char* rest;
         switch (lineKind(line, &rest)) {
