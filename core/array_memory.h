@@ -3,9 +3,8 @@
 
 #include <cstddef>
 
-// malloc for the large arrays of a mesh: memory that free gives back, asked to be mapped in large
-// pages where the system offers them, so that filling a large array faults in fewer pages
-// (docs/performance.md has the figures).
-// A port provides its own .cpp (here array_memory_posix.cpp, and array_memory_win32.cpp, which is plain
-// malloc: a correct implementation anywhere).
+// malloc for the large arrays of a mesh: memory that free gives back. The one place where a port may
+// ask for the large arrays' memory in another way; both ports here take plain malloc, a correct
+// implementation anywhere (array_memory_posix.cpp says why not large pages, docs/performance.md has
+// the figures). A port provides its own .cpp (here array_memory_posix.cpp and array_memory_win32.cpp).
 void* allocateArray(size_t bytes);

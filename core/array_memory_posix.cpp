@@ -1,19 +1,10 @@
-// allocateArray on POSIX systems: arrays of 4 MiB and more start on a 2 MiB boundary and are advised
-// into large pages.
-#include <sys/mman.h>
-
+// allocateArray on POSIX systems: plain malloc, in the system's ordinary pages. Large pages
+// (madvise MADV_HUGEPAGE) fault in faster only straight after another process has freed memory; after
+// the machine sat idle, as when a user starts a program, each large page costs more than the small
+// pages it replaces, its fault may wait for the kernel to compact memory, and every array is rounded
+// up to 2 MiB, which raises the peak (docs/performance.md has the figures of both ways).
 #include <cstdlib>
 
 #include "core/array_memory.h"
 
-void* allocateArray(size_t bytes) {
-    const size_t LARGE_PAGE = size_t(2) << 20;
-    if (bytes < 2 * LARGE_PAGE) return malloc(bytes);
-    void* memory = nullptr;
-    size_t rounded = (bytes + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
-    if (posix_memalign(&memory, LARGE_PAGE, rounded) != 0) return nullptr;
-#ifdef MADV_HUGEPAGE  // Linux's: other systems have no such advice, and take the memory as it comes
-    madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: without large pages nothing changes
-#endif
-    return memory;
-}
+void* allocateArray(size_t bytes) { return malloc(bytes); }

@@ -7,7 +7,12 @@
 #include <cstring>
 
 #include "core/array_memory.h"
+#include "core/file_map.h"
 #include "core/file_size.h"
+
+// The mapped FileBytes now held, for passedFileBytes; the programs hold one at a time.
+static char* g_mappedData = nullptr;
+static size_t g_mappedSize = 0;
 
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize) {
     *bytes = FileBytes{};
@@ -29,10 +34,22 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
         return FILE_CANNOT_OPEN;
     }
 
-    // Start with room for the size the file has now, and grow when it gives more: files that grow
-    // while they are read, and files whose size the system does not know (such as those of /proc).
-    size_t capacity = 1 << 16;
+    // A regular file of the size it has now is mapped, no copy made.
     size_t sizeNow = fileSizeHint(file);
+    if (char* mapped = mapFileBytes(file, sizeNow)) {
+        fclose(file);
+        mapped[sizeNow] = '\0';
+        bytes->data = mapped;
+        bytes->size = sizeNow;
+        bytes->mapped = true;
+        g_mappedData = mapped;
+        g_mappedSize = sizeNow;
+        return FILE_READ_OK;
+    }
+
+    // Otherwise (a file whose size the system does not know, such as those of /proc, or where nothing
+    // maps) start with room for the size the file has now, and grow when it gives more.
+    size_t capacity = 1 << 16;
     if (sizeNow >= capacity) capacity = sizeNow + 1;
     char* data = static_cast<char*>(allocateArray(capacity + 1));
     size_t size = 0;
@@ -66,6 +83,20 @@ FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, s
 }
 
 void freeFileBytes(FileBytes* bytes) {
-    free(bytes->data);
+    if (bytes->mapped) {
+        if (bytes->data == g_mappedData) g_mappedData = nullptr;
+        unmapFileBytes(bytes->data, bytes->size);
+    } else {
+        free(bytes->data);
+    }
     *bytes = FileBytes{};
+}
+
+bool isMappedFileBytes(const char* data) { return data && data == g_mappedData; }
+
+void passedFileBytes(const char* data, size_t upTo) {
+    if (!isMappedFileBytes(data)) return;
+    // Up to the page before the one that holds the zero after the last byte, which was written.
+    const size_t keptFrom = g_mappedSize >= 4096 ? g_mappedSize - 4096 : 0;
+    releaseFileBytes(g_mappedData, 0, upTo < keptFrom ? upTo : keptFrom);
 }

@@ -4,11 +4,17 @@
 
 #include <cstddef>
 
-// All bytes of one file, read once, so that the counting pass and the filling pass see the same bytes
-// even when the file changes or vanishes in between. data is malloc'd, zero-terminated after size bytes.
+// All bytes of one file, zero-terminated after size bytes, writable (writes change this copy only).
+// A regular file is mapped (core/file_map.h): its bytes come from the system's file cache, with no
+// fresh memory filled for them, and they stay the bytes the counting pass saw when the file is
+// removed or replaced by another, though not when it is rewritten in place; a file cut shorter while
+// mapped ends the process (SIGBUS) when a pass reaches the lost bytes. A file whose size the system
+// does not tell (such as those of /proc), or one where nothing maps, is read whole into malloc'd
+// memory. freeFileBytes gives back either.
 struct FileBytes {
     char* data = nullptr;
     size_t size = 0;
+    bool mapped = false;  // data is a mapping of size bytes, not a malloc'd block
 };
 
 enum FileReadResult {
@@ -26,3 +32,11 @@ const char* const NOT_A_REGULAR_FILE = "not a regular file";
 // directory"), NOT_A_REGULAR_FILE, or "out of memory".
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
 void freeFileBytes(FileBytes* bytes);
+
+// Whether data is the start of the mapped FileBytes now held (the latest readFileBytes that mapped).
+bool isMappedFileBytes(const char* data);
+// Says that a pass over the mapped FileBytes that starts at data has gone past data[0, upTo): the
+// memory of those bytes is given back to the system (core/file_map.h), so that a pass over a large
+// file holds only the part it is at. The last page, which holds the terminating zero, is kept. For
+// bytes that are no mapping, nothing.
+void passedFileBytes(const char* data, size_t upTo);

@@ -18,16 +18,17 @@
 // --- Both passes ----------------------------------------------------------------------------------
 
 // Filling passes: each reads the bytes that were counted again and stores at most what counts says.
-// A filling pass cuts its lines up where they lie, so it changes the bytes, and bytes[size] must be
-// writable. On failure (false, report->failure set) the mesh holds nothing. Faces left out are counted
+// A filling pass cuts its lines up where they lie, so it may change the bytes, and bytes[size] must be
+// writable; over a mapped file the line walk copies the short lines out first, so that the mapping's
+// pages stay the file cache's and no fresh memory is filled for them. On failure (false, report->failure set) the mesh holds nothing. Faces left out are counted
 // in report; the rest of the file is kept.
 typedef bool (*TriangleMeshPass)(char* bytes, size_t size, const ObjCounts& counts, TriangleMesh* mesh,
                                  ObjReadReport* report);
 typedef bool (*PolygonMeshPass)(char* bytes, size_t size, const ObjCounts& counts, PolygonMesh* mesh,
                                 ObjReadReport* report);
 
-// The counting pass, then pass, over bytes that the reader may change (bytes[size] must be writable):
-// the reading of a file's bytes, read once.
+// The counting pass, then pass, over bytes as readFileBytes gives them (zero-terminated): the reading
+// of a file's bytes, read once.
 bool readObjBytes(char* bytes, size_t size, TriangleMeshPass pass, TriangleMesh* mesh, ObjReadReport* report);
 bool readObjBytes(char* bytes, size_t size, PolygonMeshPass pass, PolygonMesh* mesh, ObjReadReport* report);
 

@@ -7,11 +7,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/file_bytes.h"
+
+// How far a walk over a mapped file goes between two releases of the bytes behind it.
+static const size_t RELEASE_STEP = size_t(8) << 20;
+// In place over a mapped file, lines shorter than this are copied out: a zero written into the
+// mapping would make its page the process's own, fresh memory, for every page of the file.
+static const size_t COPY_BELOW = size_t(64) << 10;
+
 void startLines(LineCursor* cursor, const char* bytes, size_t size) {
     *cursor = LineCursor{};
     cursor->next = cursor->start = bytes;
     cursor->end = bytes + size;
     if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) cursor->next += 3;  // a byte-order mark
+    cursor->releaseAt = isMappedFileBytes(bytes) && size > RELEASE_STEP ? bytes + RELEASE_STEP : cursor->end;
+}
+
+// Gives back the memory of the mapped file's bytes behind the cursor; the next release is a step on.
+static void releaseBehind(LineCursor* cursor) {
+    passedFileBytes(cursor->start, size_t(cursor->next - cursor->start));
+    const size_t left = size_t(cursor->end - cursor->next);
+    cursor->releaseAt = left > RELEASE_STEP ? cursor->next + RELEASE_STEP : cursor->end;
 }
 
 void startLinesInPlace(LineCursor* cursor, char* bytes, size_t size) {
@@ -19,6 +35,7 @@ void startLinesInPlace(LineCursor* cursor, char* bytes, size_t size) {
     bytes[size] = '\0';
     startLines(cursor, bytes, size);
     cursor->text = bytes;
+    cursor->copyShortLines = isMappedFileBytes(bytes);
 }
 
 // Makes room for needed bytes plus the terminating zero.
@@ -38,27 +55,38 @@ static bool reserveLine(LineCursor* cursor, size_t needed) {
 
 char* nextLine(LineCursor* cursor) {
     if (cursor->memoryRanOut || cursor->next >= cursor->end) return nullptr;
+    if (cursor->next > cursor->releaseAt) releaseBehind(cursor);
     // In place, a line of one piece that ends in a bare line feed (nearly every line) only needs its
-    // feed made its zero; everything else is put together below, which looks for the feed again.
-    if (cursor->text) {
+    // feed made its zero, and copied, it is copied whole; everything else is put together below,
+    // which looks for the feed again.
+    const char* feed = static_cast<const char*>(memchr(cursor->next, '\n', cursor->end - cursor->next));
+    const bool inPlace =
+        cursor->text && !(cursor->copyShortLines && feed && size_t(feed - cursor->next) < COPY_BELOW);
+    {
         const char* piece = cursor->next;
-        const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
         if (feed && feed > piece && feed[-1] != '\r' && feed[-1] != '\\') {
-            char* line = cursor->text + (piece - cursor->start);
-            line[feed - piece] = '\0';
+            const size_t length = size_t(feed - piece);
+            char* line;
+            if (inPlace) {
+                line = cursor->text + (piece - cursor->start);
+            } else {
+                if (!reserveLine(cursor, length)) return nullptr;
+                line = static_cast<char*>(memcpy(cursor->line, piece, length));
+            }
+            line[length] = '\0';
             cursor->next = feed + 1;
             return line;
         }
     }
     // In place, the line is put together where it starts: every piece moves down over the line ends
     // before it, never past bytes not yet taken.
-    char* line = cursor->text ? cursor->text + (cursor->next - cursor->start) : nullptr;
+    char* line = inPlace ? cursor->text + (cursor->next - cursor->start) : nullptr;
     size_t length = 0;
     for (;;) {
         const char* stop;
         const char* piece = takePiece(cursor, &stop);
         size_t pieceLength = stop - piece;
-        if (!cursor->text) {
+        if (!inPlace) {
             if (!reserveLine(cursor, length + pieceLength)) return nullptr;
             line = cursor->line;
         }
@@ -128,6 +156,7 @@ LineKind lineKind(char* line, char** rest) {
 
 bool nextLineKind(LineCursor* cursor, LineKind* kind) {
     if (cursor->memoryRanOut || cursor->next >= cursor->end) return false;
+    if (cursor->next > cursor->releaseAt) releaseBehind(cursor);
     const char* piece = cursor->next;
     const char* feed = static_cast<const char*>(memchr(piece, '\n', cursor->end - piece));
     const char* stop = feed ? feed : cursor->end;

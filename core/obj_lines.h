@@ -18,6 +18,10 @@
 //   part of the first line.
 // A cursor either copies each line into a buffer of its own (the text stays as it is), or assembles
 // it where it lies in the text (no copy; the text is changed up to the end of the line handed out).
+// Over a mapped file (core/file_bytes.h) it gives the memory of the bytes behind it back as it goes,
+// a few MiB at a time, so that a walk over a large file holds only the part it is at; in place, it
+// copies the lines shorter than 64 KiB out of such a file instead, so that the mapping is only read,
+// and assembles only the longer ones where they lie.
 struct LineCursor {
     const char* next = nullptr;  // the first byte not yet taken
     const char* end = nullptr;
@@ -25,7 +29,9 @@ struct LineCursor {
     const char* start = nullptr;  // the first byte of the text
     char* line = nullptr;         // copying: malloc'd buffer holding the current line
     size_t capacity = 0;
-    bool memoryRanOut = false;  // set when the buffer could not grow; the walk then stops
+    bool memoryRanOut = false;        // set when the buffer could not grow; the walk then stops
+    const char* releaseAt = nullptr;  // past this byte the bytes behind are given back; end: never
+    bool copyShortLines = false;      // in place over a mapped file: short lines are copied out
 };
 
 // The next piece of the text, a line as the file has it: from cursor->next up to its line feed (the

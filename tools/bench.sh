@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks in Release into build-bench/ and runs them.
 #   tools/bench.sh [ARGS]        the reading benchmark, read_bench: --scale 0.1 for a quick run, --runs N,
-#                                --phases, --markdown, --dir DIR
+#                                --idle S (the pause before each run of the idle rounds, 3 s; 0 for back
+#                                to back only), --only READERS, --phases, --markdown, --dir DIR
 #   tools/bench.sh weld [ARGS]   the weld and frame benchmark, weld_bench, with an X display (a private
 #                                Xvfb when DISPLAY is unset): --scale S, --runs N, --frames N,
 #                                --no-frames, --markdown, --dir DIR, --pause S (each timed weld after
@@ -10,9 +11,13 @@
 #                                X display as for weld: --scale S, --runs N, --frames N, --no-frames,
 #                                --markdown, --dir DIR
 #   tools/bench.sh frame [ARGS]  the first-frame benchmark, first_frame_bench, with an X display as for
-#                                weld: --scale S, --runs N, --frames N, --no-frames, --markdown, --dir DIR
+#                                weld: --scale S, --runs N, --frames N, --no-frames, --idle S (the pause at
+#                                the prompt, 3 s; 0 for back to back only), --markdown, --dir DIR
 #   tools/bench.sh all [ARGS]    all four, read_bench with --phases: every figure of docs/performance.md.
-#                                ARGS are those all take: --scale S, --runs N, --markdown, --dir DIR
+#                                ARGS are those all take: --scale S, --runs N, --idle S, --markdown,
+#                                --dir DIR
+# The reading and first-frame benchmarks run every measured process twice: after an idle pause, as a
+# user starts a program or types a name, and back to back; they print the idle figures first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"

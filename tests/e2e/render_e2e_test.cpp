@@ -113,9 +113,9 @@ TEST(RenderProgram, WithoutBufferObjectsVboEndsAtItsFirstLoadAndModesDrawsOn) {
     EXPECT_EQ(pictureDifferences(tokens, modes), "");
 }
 
-// With the address sanitizer's allocator refusing any single allocation above 19 MiB, a file of 2^19
-// triangles reads (its triangle array, the largest, takes 18 MiB) but cannot be welded (the welded
-// positions take 20 MiB in whole 2 MiB pages). Both programs say so in one line and go on drawing the
+// With the address sanitizer's allocator refusing any single allocation above 18 MiB, a file of 2^19
+// triangles reads (its triangle array, the largest, takes exactly 18 MiB) but cannot be welded (the
+// weld asks for a block just over 18 MiB). Both programs say so in one line and go on drawing the
 // mesh as read, in immediate mode: one large triangle and many that cover no pixel.
 TEST(RenderProgram, AMeshThatCannotBeWeldedIsDrawnAsRead) {
 #ifndef POLYVISTA_ASAN
@@ -131,7 +131,7 @@ TEST(RenderProgram, AMeshThatCannotBeWeldedIsDrawnAsRead) {
         ASSERT_TRUE(startXServer(server));
         AppOptions options;
         options.workingDirectory = folder;
-        options.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=19"};
+        options.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=18"};
         App app;
         ASSERT_TRUE(startApp(server, program, options, app)) << readStandardError(app);
         load(app, "unweldable.obj");

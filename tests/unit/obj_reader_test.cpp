@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/obj_diagnosis.h"
 #include "core/obj_lines.h"
 #include "readers/obj_load.h"
@@ -875,6 +876,65 @@ TEST(LoadObjFile, EveryReaderRefusesWhatIsNoRegularFileAtOnce) {
         }
     }
 #endif
+}
+
+// A regular file is mapped, and a walk over a large one gives back the memory of the bytes behind it as
+// it goes. Every reader makes of the file what it makes of the same bytes in memory: for a file that
+// ends exactly on a page boundary with no line feed (the zero after it lies past the file's pages), and
+// for one of 17 MiB, over which both passes give bytes back twice; and the bytes given back read the
+// same when they are touched again.
+TEST(LoadObjFile, AMappedFileReadsAsItsBytesInMemory) {
+    const std::string folder = makeTemporaryFolder();
+    std::vector<std::string> texts;
+    for (size_t size : {size_t(4096), size_t(8192)}) {
+        std::string text = FIVE_OF_EACH + "f 1/1/1 2/2/2 3/3/3\n#";
+        const std::string last = "\nf 3/3/3 4/4/4 5/5/5";
+        text += std::string(size - text.size() - last.size(), 'x') + last;
+        texts.push_back(text);
+    }
+    // Vertex data and faces between comment lines of 3 KiB, so that pages of every kind are given back.
+    std::string large;
+    const std::string comment = "# " + std::string(3000, 'c') + "\n";
+    for (int i = 0; large.size() < (size_t(17) << 20); ++i) {
+        large += "v " + std::to_string(i) + ".5 " + std::to_string(i % 977) + " 1\nvt 0." +
+                 std::to_string(i % 10) + " 1\nvn 0 0 1\n" + comment + "f -1/-1/-1 1/1/1 " +
+                 std::to_string(i / 2 + 1) + "/1/1\n";
+    }
+    texts.push_back(large);
+    for (size_t t = 0; t < texts.size(); ++t) {
+        SCOPED_TRACE("file of " + std::to_string(texts[t].size()) + " bytes");
+        const std::string path = folder + "/mapped" + std::to_string(t) + ".obj";
+        writeFile(path, texts[t]);
+        for (TriangleMeshPass pass : {readTokensPass, readFanPass, readTrianglesPass}) {
+            Read inMemory(texts[t], pass);
+            TriangleMesh mapped;
+            ASSERT_TRUE(loadObjFile(path.c_str(), pass, &mapped));
+            EXPECT_EQ(allCorners(mapped), allCorners(inMemory.mesh));
+            EXPECT_EQ(positionsOf(mapped), positionsOf(inMemory.mesh));
+            freeTriangleMesh(&mapped);
+        }
+        ReadPolygons inMemory(texts[t]);
+        PolygonMesh mapped;
+        ASSERT_TRUE(loadObjFile(path.c_str(), readPolygonsPass, &mapped));
+        ASSERT_EQ(mapped.faceCount, inMemory.mesh.faceCount);
+        for (uint32_t f = 0; f < mapped.faceCount; ++f) {
+            ASSERT_EQ(mapped.faces[f].cornerCount, inMemory.mesh.faces[f].cornerCount);
+            for (uint32_t c = 0; c < mapped.faces[f].cornerCount; ++c)
+                EXPECT_EQ(mapped.faces[f].positionIndex[c], inMemory.mesh.faces[f].positionIndex[c]);
+        }
+        freePolygonMesh(&mapped);
+
+        FileBytes bytes;
+        char reason[128];
+        ASSERT_EQ(readFileBytes(path.c_str(), &bytes, reason, sizeof reason), FILE_READ_OK);
+        ObjCounts counts;
+        ObjReadReport report;
+        EXPECT_TRUE(countObjLines(bytes.data, bytes.size, &counts, &report));
+        ASSERT_EQ(bytes.size, texts[t].size());
+        EXPECT_EQ(bytes.data[bytes.size], '\0');
+        EXPECT_TRUE(std::string(bytes.data, bytes.size) == texts[t]);
+        freeFileBytes(&bytes);
+    }
 }
 
 // The look for OBJ content reads the bytes where they lie: no heap at all, however long the line.

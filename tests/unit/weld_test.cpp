@@ -752,7 +752,7 @@ TEST(ObjstatWeld, AWeldWithoutMemoryFailsWithAMessage) {
         std::string(POLYVISTA_OBJSTAT) + " --stage modes " + folder + "/many.obj 2>&1";
     int status = -1;
     std::string out =
-        runCommand("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=19 " + command, &status);
+        runCommand("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=18 " + command, &status);
     EXPECT_NE(status, 0) << out;
     EXPECT_NE(out.find("\ntriangles: 524288\n"), std::string::npos) << out;
     EXPECT_NE(
@@ -762,7 +762,7 @@ TEST(ObjstatWeld, AWeldWithoutMemoryFailsWithAMessage) {
     EXPECT_EQ(out.find("welded vertices"), std::string::npos) << out;
     // With a little more room the same file welds.
     out =
-        runCommand("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=21 " + command, &status);
+        runCommand("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=19 " + command, &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("\nwelded vertices: 3\n"), std::string::npos) << out;
 #endif

@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,14 @@ static const char* compilerName() {
 #endif
 }
 
+void pauseIdle(double seconds) {
+    timespec pause;
+    pause.tv_sec = time_t(seconds);
+    pause.tv_nsec = long((seconds - double(pause.tv_sec)) * 1e9);
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
 void printMachine(const char* taken, int runs, double scale) {
     char model[256], level2[32], level3[32];
     keyedValue("/proc/cpuinfo", "model name", " \t:", model, sizeof model);
@@ -98,4 +107,12 @@ void printMachine(const char* taken, int runs, double scale) {
            named ? names.release : "", compilerName(), date);
     if (loaded) printf(", load average %.2f %.2f %.2f (1, 5, 15 minutes)", load[0], load[1], load[2]);
     printf("\n");
+
+    char enabled[128], defrag[128], reporting[32];
+    firstLine("/sys/kernel/mm/transparent_hugepage/enabled", enabled, sizeof enabled);
+    firstLine("/sys/kernel/mm/transparent_hugepage/defrag", defrag, sizeof defrag);
+    firstLine("/sys/module/page_reporting/parameters/page_reporting_order", reporting, sizeof reporting);
+    if (!reporting[0]) snprintf(reporting, sizeof reporting, "none");
+    printf("Memory: transparent_hugepage enabled %s, defrag %s; free page reporting order %s\n", enabled,
+           defrag, reporting);
 }

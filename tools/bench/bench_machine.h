@@ -23,9 +23,15 @@ struct Times {
     }
 };
 
-// Prints where the figures come from, in two lines. "Machine: " names the first processor's model
+// Sleeps for seconds: the idle pause before a measured run, as a user's program starts after the
+// machine sat idle rather than straight after another process freed its memory.
+void pauseIdle(double seconds);
+
+// Prints where the figures come from, in three lines. "Machine: " names the first processor's model
 // (from /proc/cpuinfo), the number of processors and the sizes of its level 2 and level 3 caches,
 // then how the figures are taken: "best of 5 runs, scale 1" for taken "best". "System: " names the
 // operating system, the kernel, the compiler, the time (UTC) and the load average as the benchmark
-// starts: on a shared machine that says how busy it was.
+// starts: on a shared machine that says how busy it was. "Memory: " gives the kernel's settings for
+// large pages (transparent_hugepage enabled and defrag) and the order of free memory it reports to a
+// hypervisor ("none" without), which decide how fast fresh memory comes after an idle pause.
 void printMachine(const char* taken, int runs, double scale);

@@ -16,9 +16,15 @@
 //   the time of a later one, and reports its peak memory;
 // - the program: the stage's program itself under the same X server, its console a pipe, as a user runs
 //   it: the key L sent to its window, and the time from writing the name at its "Open File: " prompt
-//   to the moment the mesh shows on the X server (the window's middle pixel leaves the background).
-// The phases and the shell must draw the same picture, or the benchmark fails. The figures are
-// printed, never judged: the exit status is 1 only when something fails.
+//   to the moment the mesh shows on the X server (the window's middle pixel leaves the background),
+//   and the program's peak memory;
+// - fast_obj (when the build found it) reading the same file in a child process of its own, for the
+//   program's time as a ratio to a reading that any machine can repeat.
+// Every run is made twice: once with an idle pause (--idle, 3 s) where a user would sit at the
+// prompt, before the name is given (in the phases and the shell, before the first timed step; before
+// fast_obj's reading too), and once back to back, each process straight after the last. The idle
+// table comes first. The phases and the shell must draw the same picture, or the benchmark fails. The
+// figures are printed, never judged: the exit status is 1 only when something fails.
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -48,9 +54,10 @@
 #include "core/process_memory.h"
 #include "generated_meshes.h"
 #include "mesh_bench.h"
+#include "peer_readers.h"
 #include "readers/tokens_reader.h"
-#include "render/gl_entry_points.h"
 #include "render/buffer_objects.h"
+#include "render/gl_entry_points.h"
 #include "render/vbo_mesh.h"
 #include "render/weld.h"
 #include "shell/viewer.h"
@@ -75,6 +82,8 @@ static const char* const USAGE =
     "  --scale S    multiplies the sphere's triangle count by S (default 1; 0.1 for a quick run)\n"
     "  --frames N   frames the shell draws after the first one, for the time of a later frame (default 3)\n"
     "  --no-frames  draws none after the first\n"
+    "  --idle S     the pause at the prompt before the name, in the idle runs (default 3; 0 runs the\n"
+    "               back-to-back runs only)\n"
     "  --markdown   prints the table as a Markdown table\n";
 
 // --- What is measured ----------------------------------------------------------------------------------
@@ -102,6 +111,9 @@ enum Row {
     SHELL_PEAK,
     LATER_FRAME,
     PROGRAM,
+    PROGRAM_PEAK,
+    FAST_OBJ,
+    PROGRAM_OVER_FAST_OBJ,
     ROW_COUNT
 };
 
@@ -127,6 +139,9 @@ static const char* const ROW_NAMES[ROW_COUNT] = {
     "shell: peak memory (MB, not ms)",
     "shell: a later frame (display, glFinish)",
     "program: name written to frame on screen",
+    "program: peak memory (MB, not ms)",
+    "fast_obj: the file read (fast_obj_read)",
+    "program / fast_obj, paired (ratio, not ms)",
 };
 
 // The rows each measure fills: [first, last].
@@ -359,20 +374,30 @@ static void measureShell(const Stage& stage, ChildResult* r) {
 
 enum Measure { PHASES, SHELL };
 
-// Runs one measure in a child process: its standard input holds the name (for the shell's file
-// chooser), its standard output goes to /dev/null (the prompt and the extension list), and it works
-// in the assets folder, where the programs find bump.tga and base.tga.
-static ChildResult runChild(Measure measure, const Stage& stage, const char* path, const char* noDialogs) {
-    ChildResult result;
-    int output[2], input[2];
-    if (pipe(output) != 0 || pipe(input) != 0) fail("Cannot make a pipe: %s", strerror(errno));
-    const std::string line = std::string(path) + "\n";
-    if (write(input[1], line.data(), line.size()) != ssize_t(line.size())) fail("Cannot write the name");
-    close(input[1]);
+// Forks, after a pipe for the child's figures: output[0] is the parent's end, output[1] the child's.
+// The child's id in the parent, 0 in the child.
+static pid_t forkWithPipe(int output[2]) {
+    if (pipe(output) != 0) fail("Cannot make a pipe: %s", strerror(errno));
     fflush(stdout);
     fflush(stderr);
     const pid_t child = fork();
     if (child < 0) fail("Cannot fork: %s", strerror(errno));
+    return child;
+}
+
+// Runs one measure in a child process: its standard input holds the name (for the shell's file
+// chooser), its standard output goes to /dev/null (the prompt and the extension list), and it works
+// in the assets folder, where the programs find bump.tga and base.tga. The child waits idle seconds
+// with its window open before it starts, where a program waits at its prompt.
+static ChildResult runChild(Measure measure, const Stage& stage, const char* path, const char* noDialogs,
+                            double idle) {
+    ChildResult result;
+    int output[2], input[2];
+    if (pipe(input) != 0) fail("Cannot make a pipe: %s", strerror(errno));
+    const std::string line = std::string(path) + "\n";
+    if (write(input[1], line.data(), line.size()) != ssize_t(line.size())) fail("Cannot write the name");
+    close(input[1]);
+    const pid_t child = forkWithPipe(output);
     if (child == 0) {
         close(output[0]);
         dup2(input[0], STDIN_FILENO);
@@ -384,6 +409,7 @@ static ChildResult runChild(Measure measure, const Stage& stage, const char* pat
         keepFreedMemory();  // as each program's main does first
         if (chdir(POLYVISTA_ASSETS_DIR) != 0) childFails("cannot enter %s", POLYVISTA_ASSETS_DIR);
         openBenchWindow("first_frame_bench");
+        if (idle > 0) pauseIdle(idle);
         if (measure == PHASES) {
             measurePhases(stage, path, &result);
         } else {
@@ -449,9 +475,11 @@ static void drain(int fd, std::string* text) {
     while ((got = read(fd, chunk, sizeof chunk)) > 0) text->append(chunk, size_t(got));
 }
 
-// Starts the stage's program in the assets folder, without dialog programs on its PATH, and returns the
-// seconds from writing the name at its prompt until the mesh shows on screen.
-static double runProgram(const Stage& stage, const char* path, const char* noDialogs, Display* x) {
+// Starts the stage's program in the assets folder, without dialog programs on its PATH, waits idle
+// seconds once its prompt is there, and returns the seconds from writing the name at its prompt until
+// the mesh shows on screen; *peakMb is the program's peak memory.
+static double runProgram(const Stage& stage, const char* path, const char* noDialogs, Display* x, double idle,
+                         double* peakMb) {
     int input[2], output[2];
     if (pipe(input) != 0 || pipe(output) != 0) fail("Cannot make a pipe: %s", strerror(errno));
     posix_spawn_file_actions_t actions;
@@ -475,7 +503,10 @@ static double runProgram(const Stage& stage, const char* path, const char* noDia
     fcntl(output[0], F_SETFL, O_NONBLOCK);
     auto stop = [&](const char* failure) {
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        rusage usage{};
+        while (wait4(pid, nullptr, 0, &usage) < 0 && errno == EINTR) {
+        }
+        *peakMb = double(usage.ru_maxrss) / 1024;
         close(input[1]);
         close(output[0]);
         if (failure) fail("%s: %s", stage.program, failure);
@@ -494,6 +525,7 @@ static double runProgram(const Stage& stage, const char* path, const char* noDia
         if (now() > deadline) stop("no prompt for the file name");
         usleep(500);
     }
+    if (idle > 0) pauseIdle(idle);
     const std::string line = std::string(path) + "\n";
     const double start = now();
     if (write(input[1], line.data(), line.size()) != ssize_t(line.size())) stop("cannot write the name");
@@ -503,6 +535,30 @@ static double runProgram(const Stage& stage, const char* path, const char* noDia
     }
     const double seconds = now() - start;
     stop(nullptr);
+    return seconds;
+}
+
+// fast_obj's reading of the file at path in a child process, after idle seconds: its seconds, or 0 when
+// the build left fast_obj out.
+static double runFastObj(const char* path, double idle) {
+    if (!haveFastObj()) return 0;
+    int output[2];
+    const pid_t child = forkWithPipe(output);
+    if (child == 0) {
+        close(output[0]);
+        if (idle > 0) pauseIdle(idle);
+        const double start = now();
+        PeerMesh mesh;
+        char failure[200];
+        double seconds = readWithFastObj(path, &mesh, failure, sizeof failure) ? now() - start : -1;
+        _exit(write(output[1], &seconds, sizeof seconds) == ssize_t(sizeof seconds) ? 0 : 3);
+    }
+    close(output[1]);
+    double seconds = -1;
+    const bool got = read(output[0], &seconds, sizeof seconds) == ssize_t(sizeof seconds);
+    close(output[0]);
+    waitpid(child, nullptr, 0);
+    if (!got || seconds < 0) fail("fast_obj could not read %s", path);
     return seconds;
 }
 
@@ -527,11 +583,11 @@ static bool countsFaults(int row) {
 }
 
 static void printTable(const StageFigures figures[STAGE_COUNT], const ReadMesh& read,
-                       const MeshBenchOptions& options) {
+                       const MeshBenchOptions& options, const char* how) {
     printf(
-        "\n%s: %u triangles, %.1f MB; %u welded vertices. Medians (and ranges) of %d runs, in ms, and the "
-        "median count of minor page faults (pf; one per 4 KiB page, or per 2 MiB large page)\n\n",
-        read.file->name, read.mesh.triangleCount, read.megabytes, figures[0].vertexCount, options.runs);
+        "\n%s, %s: %u triangles, %.1f MB; %u welded vertices. Medians (and ranges) of %d runs, in ms, and "
+        "the median count of minor page faults (pf; one per 4 KiB page, or per 2 MiB large page)\n\n",
+        read.file->name, how, read.mesh.triangleCount, read.megabytes, figures[0].vertexCount, options.runs);
     if (options.markdown) {
         printf("| what | %s | %s |\n|---|---:|---:|\n", STAGES[0].program, STAGES[1].program);
     } else {
@@ -539,15 +595,19 @@ static void printTable(const StageFigures figures[STAGE_COUNT], const ReadMesh& 
     }
     for (int row = 0; row < ROW_COUNT; ++row) {
         if (row == LATER_FRAME && !options.withFrames) continue;
+        if ((row == FAST_OBJ || row == PROGRAM_OVER_FAST_OBJ) && !haveFastObj()) continue;
         char cells[STAGE_COUNT][96];
         for (int s = 0; s < STAGE_COUNT; ++s) {
             const Times& t = figures[s].rows[row];
             const double best = t.best();
             double worst = best;
             for (double v : t.seconds) worst = v > worst ? v : worst;
-            const double unit = row == SHELL_PEAK ? 1 : 1000;  // megabytes as they are, seconds in ms
-            int length = snprintf(cells[s], sizeof cells[s], "%.1f (%.1f-%.1f)", unit * t.median(),
-                                  unit * best, unit * worst);
+            // Megabytes and ratios as they are, seconds in ms.
+            const bool asIs = row == SHELL_PEAK || row == PROGRAM_PEAK || row == PROGRAM_OVER_FAST_OBJ;
+            const double unit = asIs ? 1 : 1000;
+            int length = snprintf(cells[s], sizeof cells[s],
+                                  row == PROGRAM_OVER_FAST_OBJ ? "%.2f (%.2f-%.2f)" : "%.1f (%.1f-%.1f)",
+                                  unit * t.median(), unit * best, unit * worst);
             if (countsFaults(row))
                 snprintf(cells[s] + length, sizeof cells[s] - size_t(length), " %6.0f pf",
                          figures[s].faults[row].median());
@@ -592,23 +652,41 @@ int main(int argc, char** argv) {
     // Held open throughout: an X server with no client left resets, and then refuses the next for a moment.
     Display* x = XOpenDisplay(nullptr);
     if (!x) fail("Cannot open the X display");
-    StageFigures figures[STAGE_COUNT];
+    // [0]: every process after the idle pause; [1]: back to back.
+    StageFigures figures[2][STAGE_COUNT];
+    const int firstWay = options.idle > 0 ? 0 : 1;
     for (int run = 0; run < options.runs; ++run) {
-        for (int s = 0; s < STAGE_COUNT; ++s) {
-            const Stage& stage = STAGES[s];
-            fprintf(stderr, "Run %d of %d, %s ...\n", run + 1, options.runs, stage.program);
-            const ChildResult phases = runChild(PHASES, stage, path, noDialogs);
-            const ChildResult shell = runChild(SHELL, stage, path, noDialogs);
-            if (phases.pictureHash != shell.pictureHash)
-                fail("%s: the phases drew another first frame than the shell with the module", stage.program);
-            keep(phases, PHASE_ROWS, &figures[s]);
-            keep(shell, SHELL_ROWS, &figures[s]);
-            if (stage.bumpMapped) figures[s].vertexCount = phases.vertexCount;
-            figures[s].rows[PROGRAM].seconds.push_back(runProgram(stage, path, noDialogs, x));
+        for (int way = firstWay; way < 2; ++way) {
+            const double idle = way == 0 ? options.idle : 0;
+            for (int s = 0; s < STAGE_COUNT; ++s) {
+                const Stage& stage = STAGES[s];
+                StageFigures* f = &figures[way][s];
+                fprintf(stderr, "Run %d of %d, %s, %s ...\n", run + 1, options.runs, stage.program,
+                        way == 0 ? "after the idle pause" : "back to back");
+                const ChildResult phases = runChild(PHASES, stage, path, noDialogs, idle);
+                const ChildResult shell = runChild(SHELL, stage, path, noDialogs, idle);
+                if (phases.pictureHash != shell.pictureHash)
+                    fail("%s: the phases drew another first frame than the shell with the module",
+                         stage.program);
+                keep(phases, PHASE_ROWS, f);
+                keep(shell, SHELL_ROWS, f);
+                if (stage.bumpMapped) f->vertexCount = phases.vertexCount;
+                double peakMb = 0;
+                const double program = runProgram(stage, path, noDialogs, x, idle, &peakMb);
+                f->rows[PROGRAM].seconds.push_back(program);
+                f->rows[PROGRAM_PEAK].seconds.push_back(peakMb);
+                const double fastObj = runFastObj(path, idle);
+                f->rows[FAST_OBJ].seconds.push_back(fastObj);
+                f->rows[PROGRAM_OVER_FAST_OBJ].seconds.push_back(fastObj > 0 ? program / fastObj : 0);
+            }
         }
     }
     XCloseDisplay(x);
-    printTable(figures, read, options);
+    if (!haveFastObj()) printf("[WARNING] fast_obj LEFT OUT: %s.\n", PEER_ABSENT);
+    char how[96];
+    snprintf(how, sizeof how, "each process after %g s idle at the prompt", options.idle);
+    if (options.idle > 0) printTable(figures[0], read, options, how);
+    printTable(figures[1], read, options, "back to back");
     removeTemporaries();
     return 0;
 }

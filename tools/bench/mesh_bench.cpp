@@ -28,6 +28,8 @@ int parseMeshBenchOptions(int argc, char** argv, const char* usage, MeshBenchOpt
             options->runs = atoi(argv[++i]);
         } else if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             options->frames = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
+            options->idle = atof(argv[++i]);
         } else if (strcmp(argv[i], "--no-frames") == 0) {
             options->withFrames = false;
         } else if (strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
@@ -40,9 +42,11 @@ int parseMeshBenchOptions(int argc, char** argv, const char* usage, MeshBenchOpt
             return help ? 0 : 2;
         }
     }
-    if (!(options->scale > 0 && options->scale <= 8) || options->runs < 1 || options->frames < 1) {
+    if (!(options->scale > 0 && options->scale <= 8) || options->runs < 1 || options->frames < 1 ||
+        !(options->idle >= 0 && options->idle <= 60)) {
         fprintf(stderr,
-                "[ERROR] --scale takes a number in (0, 8], --runs and --frames counts of at least 1\n%s",
+                "[ERROR] --scale takes a number in (0, 8], --runs and --frames counts of at least 1, --idle "
+                "seconds in [0, 60]\n%s",
                 usage);
         return 2;
     }

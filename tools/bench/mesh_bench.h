@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "generated_meshes.h"
 #include "core/obj_mesh.h"
+#include "generated_meshes.h"
 #include "shell/mesh_interface.h"
 
 // --- Options -----------------------------------------------------------------------------------------
@@ -19,10 +19,11 @@ struct MeshBenchOptions {
     int frames = 10;
     bool withFrames = true;
     bool markdown = false;
+    double idle = 3;               // seconds of idle before each run measured after a pause
     const char* parent = nullptr;  // where the temporary folder goes: $TMPDIR or /tmp unless --dir
 };
 
-// Reads --scale S, --runs N, --frames N, --no-frames, --dir DIR and --markdown into *options and
+// Reads --scale S, --runs N, --frames N, --no-frames, --idle S, --dir DIR and --markdown into *options and
 // checks that the frames have an X display. Returns -1 to go on, or the status to end with: 0 after
 // printing usage for --help, 2 after a message for anything wrong.
 int parseMeshBenchOptions(int argc, char** argv, const char* usage, MeshBenchOptions* options);

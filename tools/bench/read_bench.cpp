@@ -5,9 +5,11 @@
 // every reader, every run in a child process of its own so that the peak memory measured is that one
 // reader's alone. The runs go in rounds, one run of every reader per round, so that the ratio of two
 // readers' times can be taken within each round (paired) and a busy moment of the machine falls on
-// both. It checks that every reader found the same mesh and prints the best and median time of each,
-// and the paired ratios. The files are deleted as soon as they are measured. The figures are printed,
-// never judged: the exit status is 1 only when a reader fails or the readers disagree about a file.
+// both. Every round is run twice: with each run started after an idle pause, as a user starts a
+// program, and back to back, each run straight after the last one ended. It checks that every reader found
+// the same mesh and prints the best and median time of each, and the paired ratios. The files are deleted as
+// soon as they are measured. The figures are printed, never judged: the exit status is 1 only when a reader
+// fails or the readers disagree about a file.
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,13 +35,18 @@
 #include "readers/obj_readers.h"
 
 static const char* const USAGE =
-    "usage: read_bench [--scale S] [--runs N] [--dir DIR] [--phases] [--markdown]\n"
+    "usage: read_bench [--scale S] [--runs N] [--idle S] [--only LIST] [--dir DIR] [--phases] [--markdown]\n"
     "Generates large OBJ files in a temporary folder under DIR (default $TMPDIR or /tmp) and reads each\n"
-    "with our face-token reader, the polygon stage's reader, fast_obj, rapidobj (on every processor the\n"
-    "process may use, and pinned to one) and tinyobjloader, in N rounds (default 5) of one run of each\n"
-    "reader, each run a child process; prints the best and median time and the peak memory of each\n"
-    "reader, and the ratios of paired runs (median and range).\n"
+    "with our face-token reader, the polygon and fan stages' readers, fast_obj, rapidobj (on every\n"
+    "processor the process may use, and pinned to one) and tinyobjloader, in N rounds (default 5) of one\n"
+    "run of each reader, each run a child process; prints the best and median time and the peak memory\n"
+    "of each reader, and the ratios of paired runs (median and range). The rounds run twice: each run\n"
+    "after an idle pause, then back to back.\n"
     "  --scale S   multiplies every file's face count by S (default 1; 0.1 for a quick run)\n"
+    "  --idle S    the pause before each run of the idle rounds, in seconds (default 3; 0 runs the\n"
+    "              back-to-back rounds only)\n"
+    "  --only LIST only these readers, comma-separated, of: tokens, polygons, fan, fast_obj, rapidobj,\n"
+    "              rapidobj1, tinyobj (the table's ratios need fast_obj, or tinyobj without it)\n"
     "  --phases    also times our reader's phases (file read, counting pass, filling pass) apart\n"
     "  --markdown  prints the tables as Markdown tables\n";
 
@@ -49,6 +56,7 @@ static const char* const USAGE =
 enum Reader {
     READER_TOKENS,
     READER_POLYGONS,
+    READER_FAN,
     READER_FAST_OBJ,
     READER_RAPIDOBJ,
     READER_RAPIDOBJ_ONE_CORE,
@@ -62,6 +70,7 @@ static const char* readerName(Reader reader) {
     switch (reader) {
         case READER_TOKENS: return "polyvista";
         case READER_POLYGONS: return "polyvista polygons";
+        case READER_FAN: return "polyvista fan";
         case READER_FAST_OBJ: return "fast_obj";
         case READER_RAPIDOBJ: return "rapidobj";
         case READER_RAPIDOBJ_ONE_CORE: return "rapidobj 1 core";
@@ -70,6 +79,21 @@ static const char* readerName(Reader reader) {
         case READER_NONE: break;
     }
     return "nothing";
+}
+
+// The name --only knows a reader by.
+static const char* readerKey(Reader reader) {
+    switch (reader) {
+        case READER_TOKENS: return "tokens";
+        case READER_POLYGONS: return "polygons";
+        case READER_FAN: return "fan";
+        case READER_FAST_OBJ: return "fast_obj";
+        case READER_RAPIDOBJ: return "rapidobj";
+        case READER_RAPIDOBJ_ONE_CORE: return "rapidobj1";
+        case READER_TINYOBJ: return "tinyobj";
+        default: break;
+    }
+    return "";
 }
 
 // What one run found, sent from the child to the parent through a pipe.
@@ -138,6 +162,12 @@ static void readOurs(const char* path, Pass pass, Mesh* mesh, RunResult* result)
 static void readTokens(const char* path, RunResult* result) {
     TriangleMesh mesh;
     readOurs(path, readTokensPass, &mesh, result);
+    if (result->loaded) freeTriangleMesh(&mesh);
+}
+
+static void readFan(const char* path, RunResult* result) {
+    TriangleMesh mesh;
+    readOurs(path, readFanPass, &mesh, result);
     if (result->loaded) freeTriangleMesh(&mesh);
 }
 
@@ -244,6 +274,7 @@ static void runReader(Reader reader, const char* path, RunResult* result) {
     switch (reader) {
         case READER_TOKENS: readTokens(path, result); break;
         case READER_POLYGONS: readPolygons(path, result); break;
+        case READER_FAN: readFan(path, result); break;
         case READER_FAST_OBJ: readPeer(path, readWithFastObj, result); break;
         case READER_RAPIDOBJ: readPeer(path, readWithRapidobj, result); break;
         case READER_RAPIDOBJ_ONE_CORE:
@@ -393,31 +424,45 @@ static void printCounts(const char* who, const MeshCounts& c) {
             static_cast<unsigned long long>(c.corners));
 }
 
-struct FileFigures {
-    const BenchFile* file;
-    double megabytes;
+// The runs of every reader on one file in one way of starting them (after an idle pause, or back to
+// back).
+struct RoundSet {
     Measure readers[TABLE_READERS];
     Measure phases;
 };
 
-// True when every reader that ran read the mesh that was written, with the position values of ours.
-static bool readersAgree(const FileFigures& f) {
+struct FileFigures {
+    const BenchFile* file;
+    double megabytes;
+    RoundSet idle;        // each run after the idle pause
+    RoundSet backToBack;  // each run straight after the last
+};
+
+static const RoundSet& setOf(const FileFigures& f, bool idle) { return idle ? f.idle : f.backToBack; }
+
+// True when every reader that ran read the mesh that was written, with the position values of the
+// first of ours that ran.
+static bool readersAgree(const FileFigures& f, const RoundSet& set) {
     MeshCounts expected = expectedCounts(*f.file);
-    const Measure& ours = f.readers[READER_TOKENS];
-    double scale = fabs(ours.positionSum) > 1 ? fabs(ours.positionSum) : 1;
+    const Measure* ours = nullptr;
+    for (const Measure& m : set.readers) {
+        if (m.ok && !ours) ours = &m;
+    }
+    if (!ours) return true;
+    double scale = fabs(ours->positionSum) > 1 ? fabs(ours->positionSum) : 1;
     bool agree = true;
-    for (const Measure& m : f.readers) {
+    for (const Measure& m : set.readers) {
         if (!m.ok) continue;
-        agree =
-            agree && sameCounts(m.counts, expected) && fabs(m.positionSum - ours.positionSum) <= 1e-6 * scale;
+        agree = agree && sameCounts(m.counts, expected) &&
+                fabs(m.positionSum - ours->positionSum) <= 1e-6 * scale;
     }
     if (agree) return true;
     fprintf(stderr, "[ERROR] %s: the readers disagree\n", f.file->name);
     printCounts("written", expected);
     for (int r = 0; r < TABLE_READERS; ++r) {
-        if (!f.readers[r].ok) continue;
-        printCounts(readerName(Reader(r)), f.readers[r].counts);
-        fprintf(stderr, "  %-18s position sum %.9g\n", "", f.readers[r].positionSum);
+        if (!set.readers[r].ok) continue;
+        printCounts(readerName(Reader(r)), set.readers[r].counts);
+        fprintf(stderr, "  %-18s position sum %.9g\n", "", set.readers[r].positionSum);
     }
     return false;
 }
@@ -432,7 +477,7 @@ static void formatRatio(const PairedRatio& r, char* text, size_t size) {
     }
 }
 
-static void printTable(const std::vector<FileFigures>& figures, bool markdown, Reader base) {
+static void printTable(const std::vector<FileFigures>& figures, bool idle, bool markdown, Reader base) {
     char baseColumn[64];
     snprintf(baseColumn, sizeof baseColumn, "time / %s", readerName(base));
     if (markdown) {
@@ -448,13 +493,13 @@ static void printTable(const std::vector<FileFigures>& figures, bool markdown, R
     for (const FileFigures& f : figures) {
         bool firstRow = true;
         for (int r = 0; r < TABLE_READERS; ++r) {
-            const Measure& m = f.readers[r];
+            const Measure& m = setOf(f, idle).readers[r];
             if (!m.ok) continue;
             double median = m.times.median();
             double rate = median > 0 ? f.megabytes / median : 0;
             double peak = m.peakKb / 1024.0;
             char ratio[64] = "";
-            if (r != base) formatRatio(pairedRatio(m, f.readers[base]), ratio, sizeof ratio);
+            if (r != base) formatRatio(pairedRatio(m, setOf(f, idle).readers[base]), ratio, sizeof ratio);
             const char* name = firstRow ? f.file->name : "";
             unsigned long long faces = faceLines(*f.file);
             if (markdown) {
@@ -469,31 +514,33 @@ static void printTable(const std::vector<FileFigures>& figures, bool markdown, R
     }
 }
 
-// The paired ratios of our two readers with each other and with tinyobjloader.
-static void printOurRatios(const std::vector<FileFigures>& figures) {
+// The paired ratios of our readers with each other and with tinyobjloader.
+static void printOurRatios(const std::vector<FileFigures>& figures, bool idle) {
     printf("\nPaired time ratios, median (range):\n");
-    printf("%-18s %-28s %-28s\n", "file", "polygons / polyvista", "polyvista / tinyobjloader");
+    printf("%-18s %-28s %-28s %-28s\n", "file", "polygons / polyvista", "fan / polyvista",
+           "polyvista / tinyobjloader");
     for (const FileFigures& f : figures) {
-        char polygons[64], tinyobj[64];
-        formatRatio(pairedRatio(f.readers[READER_POLYGONS], f.readers[READER_TOKENS]), polygons,
-                    sizeof polygons);
-        formatRatio(pairedRatio(f.readers[READER_TOKENS], f.readers[READER_TINYOBJ]), tinyobj,
-                    sizeof tinyobj);
-        printf("%-18s %-28s %-28s\n", f.file->name, polygons, tinyobj);
+        const Measure* m = setOf(f, idle).readers;
+        char polygons[64], fan[64], tinyobj[64];
+        formatRatio(pairedRatio(m[READER_POLYGONS], m[READER_TOKENS]), polygons, sizeof polygons);
+        formatRatio(pairedRatio(m[READER_FAN], m[READER_TOKENS]), fan, sizeof fan);
+        formatRatio(pairedRatio(m[READER_TOKENS], m[READER_TINYOBJ]), tinyobj, sizeof tinyobj);
+        printf("%-18s %-28s %-28s %-28s\n", f.file->name, polygons, fan, tinyobj);
     }
 }
 
-static void printPhases(const std::vector<FileFigures>& figures) {
+static void printPhases(const std::vector<FileFigures>& figures, bool idle) {
     printf("\nOur reader by phase (best of each phase; seconds):\n");
     printf("%-22s %10s %10s %10s %10s\n", "file", "file read", "counting", "filling", "sum");
     for (const FileFigures& f : figures) {
-        const double* s = f.phases.bestPhases;
+        const double* s = setOf(f, idle).phases.bestPhases;
         printf("%-22s %10.3f %10.3f %10.3f %10.3f\n", f.file->name, s[0], s[1], s[2], s[0] + s[1] + s[2]);
     }
 }
 
 // The time ratio (medians) of the 4x quad file to the 1x one, for each reader.
-static void printScaling(const std::vector<FileFigures>& figures, const char* small, const char* large) {
+static void printScaling(const std::vector<FileFigures>& figures, bool idle, const char* small,
+                         const char* large) {
     const FileFigures* one = nullptr;
     const FileFigures* four = nullptr;
     for (const FileFigures& f : figures) {
@@ -504,19 +551,68 @@ static void printScaling(const std::vector<FileFigures>& figures, const char* sm
     double faces = double(faceLines(*four->file)) / double(faceLines(*one->file));
     printf("\nScaling, %s over %s (%.2fx the faces), medians:", large, small, faces);
     for (int r = 0; r < TABLE_READERS; ++r) {
-        if (!one->readers[r].ok || !four->readers[r].ok) continue;
-        printf(" %s %.2fx;", readerName(Reader(r)),
-               four->readers[r].times.median() / one->readers[r].times.median());
+        const Measure& small1 = setOf(*one, idle).readers[r];
+        const Measure& large4 = setOf(*four, idle).readers[r];
+        if (!small1.ok || !large4.ok) continue;
+        printf(" %s %.2fx;", readerName(Reader(r)), large4.times.median() / small1.times.median());
     }
     printf("\n");
 }
 
 // --- Main ------------------------------------------------------------------------------------------
 
+// Sets chosen[r] for the readers named in list (readerKey's names, comma-separated) and clears the
+// rest. False when a name is no reader's.
+static bool chooseReaders(const char* list, bool* chosen) {
+    for (int r = 0; r < TABLE_READERS; ++r) chosen[r] = false;
+    std::string names = list;
+    size_t start = 0;
+    while (start <= names.size()) {
+        size_t comma = names.find(',', start);
+        if (comma == std::string::npos) comma = names.size();
+        std::string name = names.substr(start, comma - start);
+        bool known = false;
+        for (int r = 0; r < TABLE_READERS; ++r) {
+            if (name == readerKey(Reader(r))) chosen[r] = known = true;
+        }
+        if (!known) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// Says on both streams, where no reader of the output can miss it, that a peer was left out and why.
+static void sayLeftOut(const char* peer) {
+    printf("[WARNING] %s LEFT OUT: %s.\n", peer, PEER_ABSENT);
+    fprintf(stderr, "[WARNING] %s LEFT OUT: %s.\n", peer, PEER_ABSENT);
+}
+
+// Runs rounds rounds of every reader of order on path into set, each run after pauseSeconds of
+// idle (none for 0). Each round starts with the next reader, so that no reader always runs right after
+// another. The name of the reader that failed, with *why, or null.
+static const char* runRounds(const std::vector<Reader>& order, const char* path, int rounds,
+                             double pauseSeconds, RoundSet* set, std::string* why) {
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            Reader reader = order[(i + size_t(round)) % order.size()];
+            Measure* m = reader == READER_TOKENS_BY_PHASE ? &set->phases : &set->readers[reader];
+            if (pauseSeconds > 0) pauseIdle(pauseSeconds);
+            if (!measureOnce(reader, path, m)) {
+                *why = m->failure;
+                return readerName(reader);
+            }
+        }
+    }
+    return nullptr;
+}
+
 int main(int argc, char** argv) {
     double scale = 1.0;
     int runs = 5;
+    double idleSeconds = 3;
     bool phases = false, markdown = false;
+    bool chosen[TABLE_READERS];
+    for (bool& c : chosen) c = true;
     const char* parent = getenv("TMPDIR");
     if (!parent || !*parent) parent = "/tmp";
     for (int i = 1; i < argc; ++i) {
@@ -524,6 +620,13 @@ int main(int argc, char** argv) {
             scale = atof(argv[++i]);
         } else if (strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
+            idleSeconds = atof(argv[++i]);
+        } else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            if (!chooseReaders(argv[++i], chosen)) {
+                fprintf(stderr, "[ERROR] --only: no such reader in %s\n%s", argv[i], USAGE);
+                return 2;
+            }
         } else if (strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
             parent = argv[++i];
         } else if (strcmp(argv[i], "--phases") == 0) {
@@ -536,8 +639,11 @@ int main(int argc, char** argv) {
             return help ? 0 : 2;
         }
     }
-    if (!(scale > 0 && scale <= 8) || runs < 1) {
-        fprintf(stderr, "[ERROR] --scale takes a number in (0, 8], --runs a count of at least 1\n%s", USAGE);
+    if (!(scale > 0 && scale <= 8) || runs < 1 || !(idleSeconds >= 0 && idleSeconds <= 60)) {
+        fprintf(stderr,
+                "[ERROR] --scale takes a number in (0, 8], --runs a count of at least 1, --idle seconds in "
+                "[0, 60]\n%s",
+                USAGE);
         return 2;
     }
 
@@ -559,17 +665,26 @@ int main(int argc, char** argv) {
     }
 
     printMachine("best and median", runs, scale);
-    RunResult idle;
+    if (idleSeconds > 0) {
+        printf(
+            "Each round runs twice: every run after %g s idle (a user starting a program), then back to\n"
+            "back (each run straight after the last); the idle tables come first.\n",
+            idleSeconds);
+    } else {
+        printf("Back to back only (--idle 0): each run straight after the last.\n");
+    }
+    RunResult nothing;
     long idleKb = 0;
-    runInChild(READER_NONE, "", &idle, &idleKb);
+    runInChild(READER_NONE, "", &nothing, &idleKb);
     printf("A child process that reads nothing peaks at %.1f MB; every peak below includes it.\n",
            idleKb / 1024.0);
     printf("tinyobjloader: ObjReader::ParseFromFile, triangulate on, vertex colours off.\n");
     printf("polyvista polygons: the polygon stage's reader (example_polygons), one record per face.\n");
+    printf("polyvista fan: the fan stage's reader (example_fan).\n");
     if (haveFastObj()) {
         printf("fast_obj: fast_obj_read, one thread.\n");
     } else {
-        printf("fast_obj: %s.\n", PEER_ABSENT);
+        sayLeftOut("fast_obj");
     }
     if (haveRapidobj()) {
         printf(
@@ -577,7 +692,7 @@ int main(int argc, char** argv) {
             "process may run on; rapidobj 1 core: the same pinned to one processor.\n",
             sysconf(_SC_NPROCESSORS_ONLN), allowedProcessors());
     } else {
-        printf("rapidobj: %s.\n", PEER_ABSENT);
+        sayLeftOut("rapidobj");
     }
     printf("\n");
 
@@ -601,35 +716,39 @@ int main(int argc, char** argv) {
         // Each round starts with the next reader, so that no reader always runs right after another.
         std::vector<Reader> order;
         for (int r = 0; r < TABLE_READERS; ++r) {
-            if (readerBuilt(Reader(r))) order.push_back(Reader(r));
+            if (readerBuilt(Reader(r)) && chosen[r]) order.push_back(Reader(r));
         }
         if (phases) order.push_back(READER_TOKENS_BY_PHASE);
         const char* failed = nullptr;
         std::string why;
-        for (int round = 0; round < runs && !failed; ++round) {
-            for (size_t i = 0; i < order.size() && !failed; ++i) {
-                Reader reader = order[(i + size_t(round)) % order.size()];
-                Measure* m = reader == READER_TOKENS_BY_PHASE ? &f.phases : &f.readers[reader];
-                if (!measureOnce(reader, path, m)) {
-                    failed = readerName(reader);
-                    why = m->failure;
-                }
-            }
-        }
+        if (idleSeconds > 0) failed = runRounds(order, path, runs, idleSeconds, &f.idle, &why);
+        if (!failed) failed = runRounds(order, path, runs, 0, &f.backToBack, &why);
         removeTemporaryFile();
         if (failed) {
             fprintf(stderr, "[ERROR] %s: %s failed: %s\n", file.name, failed, why.c_str());
             removeTemporaries();
             return 1;
         }
-        allAgree = readersAgree(f) && allAgree;
+        allAgree = readersAgree(f, f.idle) && readersAgree(f, f.backToBack) && allAgree;
         figures.push_back(f);
     }
     removeTemporaries();
 
-    printTable(figures, markdown, haveFastObj() ? READER_FAST_OBJ : READER_TINYOBJ);
-    printOurRatios(figures);
-    printScaling(figures, "quads-v-vt-vn", "quads-v-vt-vn-4x");
-    if (phases) printPhases(figures);
+    const Reader base = haveFastObj() && chosen[READER_FAST_OBJ] ? READER_FAST_OBJ : READER_TINYOBJ;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool idle = pass == 0;
+        if (idle && idleSeconds == 0) continue;
+        if (idle) {
+            printf("== Each run after %g s idle ==\n\n", idleSeconds);
+        } else {
+            printf("%s== Back to back ==\n\n", idleSeconds > 0 ? "\n" : "");
+        }
+        printTable(figures, idle, markdown, base);
+        printOurRatios(figures, idle);
+        printScaling(figures, idle, "quads-v-vt-vn", "quads-v-vt-vn-4x");
+        if (phases) printPhases(figures, idle);
+    }
+    if (!haveFastObj()) sayLeftOut("fast_obj");
+    if (!haveRapidobj()) sayLeftOut("rapidobj");
     return allAgree ? 0 : 1;
 }

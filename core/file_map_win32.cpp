@@ -1,0 +1,8 @@
+// mapFileBytes on Windows: no mapping, so readFileBytes reads every file.
+#include "core/file_map.h"
+
+char* mapFileBytes(FILE*, size_t) { return nullptr; }
+
+void unmapFileBytes(char*, size_t) {}
+
+void releaseFileBytes(char*, size_t, size_t) {}
