@@ -352,8 +352,14 @@ int readTgaFile(const char* path, unsigned char** pixels, int* width, int* heigh
         printf("[ERROR] The file %s cannot be read: %s\n", path, reason);
         return 0;
     }
-    const int decoded = readTgaFromMemory(reinterpret_cast<const unsigned char*>(bytes.data), bytes.size,
-                                          path, pixels, width, height, bytesPerPixel);
+    int decoded = readTgaFromMemory(reinterpret_cast<const unsigned char*>(bytes.data), bytes.size, path,
+                                    pixels, width, height, bytesPerPixel);
+    if (decoded && fileBytesShortened(bytes)) {
+        free(*pixels);
+        *pixels = nullptr;
+        decoded = 0;
+        printf("[ERROR] The file %s cannot be read: %s\n", path, FILE_SHORTENED);
+    }
     freeFileBytes(&bytes);
     return decoded;
 }

@@ -92,6 +92,8 @@ void freeFileBytes(FileBytes* bytes) {
     *bytes = FileBytes{};
 }
 
+bool fileBytesShortened(const FileBytes& bytes) { return bytes.mapped && mappingShortened(bytes.data); }
+
 bool isMappedFileBytes(const char* data) { return data && data == g_mappedData; }
 
 void passedFileBytes(const char* data, size_t upTo) {

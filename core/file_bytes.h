@@ -7,8 +7,9 @@
 // All bytes of one file, zero-terminated after size bytes, writable (writes change this copy only).
 // A regular file is mapped (core/file_map.h): its bytes come from the system's file cache, with no
 // fresh memory filled for them, and they stay the bytes the counting pass saw when the file is
-// removed or replaced by another, though not when it is rewritten in place; a file cut shorter while
-// mapped ends the process (SIGBUS) when a pass reaches the lost bytes. A file whose size the system
+// removed or replaced by another, though not when it is rewritten in place (the passes hold every
+// store to the counts, so a mix of old and new bytes is read safely); the bytes of a file cut shorter
+// while mapped read as zeros past its new end, and fileBytesShortened says so. A file whose size the system
 // does not tell (such as those of /proc), or one where nothing maps, is read whole into malloc'd
 // memory. freeFileBytes gives back either.
 struct FileBytes {
@@ -32,6 +33,12 @@ const char* const NOT_A_REGULAR_FILE = "not a regular file";
 // directory"), NOT_A_REGULAR_FILE, or "out of memory".
 FileReadResult readFileBytes(const char* path, FileBytes* bytes, char* reason, size_t reasonSize);
 void freeFileBytes(FileBytes* bytes);
+
+// The reason of a reading thrown away because its file was shortened while it was read.
+const char* const FILE_SHORTENED = "the file was shortened while it was read";
+// Whether the file of bytes was shortened while its mapped bytes were read, past its new end: those
+// read as zeros, so whatever was made of them is to be thrown away (with FILE_SHORTENED).
+bool fileBytesShortened(const FileBytes& bytes);
 
 // Whether data is the start of the mapped FileBytes now held (the latest readFileBytes that mapped).
 bool isMappedFileBytes(const char* data);

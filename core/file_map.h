@@ -17,3 +17,7 @@ void unmapFileBytes(char* data, size_t size);
 // written: they are the file's again, read anew from the file cache when touched, and no longer count
 // in the process's memory.
 void releaseFileBytes(char* data, size_t from, size_t to);
+// Whether the file of the mapping at data was shortened while it was mapped. Touching a mapped byte
+// past a file's new end would end the process with a bus error; instead the rest of the mapping reads
+// as zeros from then on, and this says so, so that the reading is thrown away with its reason.
+bool mappingShortened(const char* data);

@@ -6,3 +6,5 @@ char* mapFileBytes(FILE*, size_t) { return nullptr; }
 void unmapFileBytes(char*, size_t) {}
 
 void releaseFileBytes(char*, size_t, size_t) {}
+
+bool mappingShortened(const char*) { return false; }

@@ -76,6 +76,11 @@ static bool loadFile(const char* path, Pass pass, Mesh* mesh, ObjReadReport* rep
     bool objContent = hasObjLine(bytes.data, bytes.size);
     ObjReadReport report;
     bool loaded = readObjBytes(bytes.data, bytes.size, pass, mesh, &report);
+    if (loaded && fileBytesShortened(bytes)) {
+        freeMesh(mesh);
+        loaded = false;
+        report.failure = FILE_SHORTENED;
+    }
     freeFileBytes(&bytes);
     if (!reportReading(path, loaded, objContent, report)) return false;
     if (reportOut) *reportOut = report;

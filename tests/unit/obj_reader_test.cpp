@@ -883,6 +883,34 @@ TEST(LoadObjFile, EveryReaderRefusesWhatIsNoRegularFileAtOnce) {
 // ends exactly on a page boundary with no line feed (the zero after it lies past the file's pages), and
 // for one of 17 MiB, over which both passes give bytes back twice; and the bytes given back read the
 // same when they are touched again.
+// A file cut short by another program while it is read: the bytes past its new end read as zeros
+// instead of ending the process with a bus error, and the reading is known to be thrown away.
+TEST(LoadObjFile, AFileShortenedWhileItIsReadReadsZerosAndSaysSo) {
+    const std::string path = makeTemporaryFolder() + "/shortened.obj";
+    std::string text;
+    for (int i = 0; text.size() < (size_t(1) << 20); ++i) text += "v " + std::to_string(i) + " 0 1\n";
+    text += "f 1 2 3\n";
+    writeFile(path, text);
+    for (bool shorten : {false, true}) {
+        SCOPED_TRACE(shorten ? "shortened" : "as it is");
+        FileBytes bytes;
+        char reason[128];
+        ASSERT_EQ(readFileBytes(path.c_str(), &bytes, reason, sizeof reason), FILE_READ_OK);
+        ASSERT_TRUE(bytes.mapped);
+        if (shorten) {
+            ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+        }
+        TriangleMesh mesh;
+        ObjReadReport report;
+        const bool loaded = readObjBytes(bytes.data, bytes.size, readTokensPass, &mesh, &report);
+        EXPECT_EQ(bytes.data[bytes.size - 1], shorten ? '\0' : '\n');
+        EXPECT_EQ(fileBytesShortened(bytes), shorten);
+        if (loaded) freeTriangleMesh(&mesh);
+        freeFileBytes(&bytes);
+        writeFile(path, text);
+    }
+}
+
 TEST(LoadObjFile, AMappedFileReadsAsItsBytesInMemory) {
     const std::string folder = makeTemporaryFolder();
     std::vector<std::string> texts;

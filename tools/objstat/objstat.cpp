@@ -261,6 +261,12 @@ static Outcome inspect(const char* path, const Stage& stage, bool dump, WeldFunc
         ok = stage.trianglePass(bytes.data, bytes.size, counts, &triangles, &report);
     if (ok && stage.polygonPass) ok = stage.polygonPass(bytes.data, bytes.size, counts, &polygons, &report);
     double fillEnd = now();
+    if (ok && fileBytesShortened(bytes)) {
+        freeTriangleMesh(&triangles);
+        freePolygonMesh(&polygons);
+        ok = false;
+        report.failure = FILE_SHORTENED;
+    }
     if (!reportReading(path, ok, objContent, report)) {
         freeFileBytes(&bytes);
         return NOT_READ;
