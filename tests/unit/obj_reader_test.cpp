@@ -878,14 +878,12 @@ TEST(LoadObjFile, EveryReaderRefusesWhatIsNoRegularFileAtOnce) {
 #endif
 }
 
-// A regular file is mapped, and a walk over a large one gives back the memory of the bytes behind it as
-// it goes. Every reader makes of the file what it makes of the same bytes in memory: for a file that
-// ends exactly on a page boundary with no line feed (the zero after it lies past the file's pages), and
-// for one of 17 MiB, over which both passes give bytes back twice; and the bytes given back read the
-// same when they are touched again.
 // A file cut short by another program while it is read: the bytes past its new end read as zeros
 // instead of ending the process with a bus error, and the reading is known to be thrown away.
 TEST(LoadObjFile, AFileShortenedWhileItIsReadReadsZerosAndSaysSo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build reads every file whole: nothing is mapped";
+#else
     const std::string path = makeTemporaryFolder() + "/shortened.obj";
     std::string text;
     for (int i = 0; text.size() < (size_t(1) << 20); ++i) text += "v " + std::to_string(i) + " 0 1\n";
@@ -909,8 +907,14 @@ TEST(LoadObjFile, AFileShortenedWhileItIsReadReadsZerosAndSaysSo) {
         freeFileBytes(&bytes);
         writeFile(path, text);
     }
+#endif
 }
 
+// A regular file is mapped, and a walk over a large one gives back the memory of the bytes behind it as
+// it goes. Every reader makes of the file what it makes of the same bytes in memory: for a file that
+// ends exactly on a page boundary with no line feed (the zero after it lies past the file's pages), and
+// for one of 17 MiB, over which both passes give bytes back twice; and the bytes given back read the
+// same when they are touched again.
 TEST(LoadObjFile, AMappedFileReadsAsItsBytesInMemory) {
     const std::string folder = makeTemporaryFolder();
     std::vector<std::string> texts;
