@@ -3,14 +3,22 @@
 #include "render/weld.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/array_memory.h"
 
-// Gives back the room beyond count entries of size bytes; keeping the larger array is no fault.
+// The first count entries of size bytes of array, moved into an array of their own size: the room
+// beyond them, allocated for the worst case and never touched, goes back whole with the old array
+// instead of lying among the free blocks that the next allocations take first, so that those reuse
+// memory the process already holds (the mesh's freed arrays). Keeping the larger array is no fault:
+// it stays when memory runs out.
 static void* shrinkArray(void* array, uint32_t count, size_t size) {
     if (!array || count == 0) return array;
-    void* shrunk = realloc(array, size_t(count) * size);
-    return shrunk ? shrunk : array;
+    void* shrunk = malloc(size_t(count) * size);
+    if (!shrunk) return array;
+    memcpy(shrunk, array, size_t(count) * size);
+    free(array);
+    return shrunk;
 }
 
 const char* weldMesh(TriangleMesh* mesh, WeldedMesh* welded, WeldFunction weld) {
@@ -32,12 +40,13 @@ const char* weldMesh(TriangleMesh* mesh, WeldedMesh* welded, WeldFunction weld) 
         freeWeldedArrays(welded);
         return "there is not enough memory to weld it";
     }
+    // The mesh's arrays first, so that the shrunk arrays can take their room.
+    freeTriangleMesh(mesh);
     welded->positions = static_cast<float*>(shrinkArray(welded->positions, vertexCount, POSITION_BYTES));
     welded->normals = static_cast<float*>(shrinkArray(welded->normals, vertexCount, NORMAL_BYTES));
     welded->texcoords = static_cast<float*>(shrinkArray(welded->texcoords, vertexCount, TEXCOORD_BYTES));
     welded->vertexCount = vertexCount;
     welded->indexCount = uint32_t(corners);
-    freeTriangleMesh(mesh);
     return nullptr;
 }
 
